@@ -1,16 +1,18 @@
 #pragma once
 // The journal of a save or delete that moves slot files: written durably beside the slots before
 // the first rename, removed once the set-aside files are gone or the renames are undone. A
-// journal found later means the process stopped in between. The operation finished when every
-// rename was made, the system file on disk is byte for byte the one it writes last, and each new
-// file the journal still names is there: a repeated save can write a system file equal to the one
-// it replaces, and only its own files then tell. Finished, only the set-aside files remain to
-// delete; otherwise the files written after the renames (when the journal says all renames were
-// made) are removed and every rename made is put back, newest first. A system file lost or
-// damaged since tells nothing, and then no save's file is deleted: renames all made and new files
-// whole go forward, the set-aside files kept under ".kept" names; otherwise the new files are
-// kept so and the renames put back. Both ways may stop and run again. Names are kept relative to
-// the save folder. Main thread only.
+// journal found later means the process stopped in between. The system file says how far the
+// operation went only while it holds bytes the journal knows: those written last (done) or, from
+// a journal that knows them, those it replaced (not done). Any other content, and a file lost or
+// unreadable, is trusted for nothing. Done, the move goes forward and only the set-aside files
+// remain to delete, even when a new file was damaged since (its load reports it). Not done, the
+// renames are put back newest first. Otherwise a move whose renames were all made and whose new
+// files are whole goes forward, else it is put back, and the slot table is then made again from
+// the slot files. No start deletes a file a save may still need: the new files of a move put back,
+// and the set-aside files of one gone forward without a system file that says so, are kept under
+// ".kept" names, and the player is told how many saves and under which names. A system file equal
+// before and after (a repeated save) leaves the choice to the new files. Both ways may stop and
+// run again. Names are kept relative to the save folder. Main thread only.
 
 #include <cstdint>
 #include <span>
@@ -19,14 +21,16 @@
 
 #include "foundation/CStringUTF8.h"
 
-inline constexpr uint32_t SLOT_MOVE_JOURNAL_VERSION = 2;
+inline constexpr uint32_t SLOT_MOVE_JOURNAL_VERSION = 3;
 
 struct SlotMoveJournal
 {
-    // 2: SystemHash is that of the whole system file written when done. 1, left by an older
-    // build: that of its slot table alone.
+    // 3 and 2: SystemHash is that of the whole system file written when done; 1, left by an older
+    // build: that of its slot table alone. 3 adds the system file the operation replaces.
     uint32_t Version = SLOT_MOVE_JOURNAL_VERSION;
     uint64_t SystemHash = 0;
+    bool HasPrevious = false; // the folder held a system file before (3 only)
+    uint64_t PreviousHash = 0;
     CStringUTF8 SystemFile;            // the flag file whose table concludes the operation
     std::vector<CStringUTF8> NewFiles; // written after the renames, into the emptied slot
     std::vector<std::pair<CStringUTF8, CStringUTF8>> Renames; // in the order they are made
@@ -49,9 +53,9 @@ bool WriteSlotMoveJournal(const SlotMoveJournal& journal, bool marked);
 // whether the mark was made all the same).
 bool MarkSlotMovesMade(bool& renamed);
 bool UnmarkSlotMovesMade();
-// After renames put back (undone) the folder is flushed first; false, reported, and the journal
-// kept, when that fails.
-bool RemoveSlotMoveJournal(bool undone);
+// After renames put back or made to ".kept" names (flush) the folder is flushed first; false,
+// reported, and the journal kept, when that fails.
+bool RemoveSlotMoveJournal(bool flush);
 
 // Finishes or undoes the operation a journal left behind describes. False, reported, while the
 // slot files are still between two states (a rename back that failed): nothing may be saved,
