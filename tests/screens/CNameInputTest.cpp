@@ -320,9 +320,9 @@ TEST_F(CNameInputThreadTest, LanguagesZeroAndOneKeepTheirLimits)
     chinese->Release();
 }
 
-// One caret: where letters go straight into the name (language 1) the composition band shows no
-// bar of its own beside the name's; where the input method composes, its band keeps one.
-TEST_F(CNameInputThreadTest, OneCaretWhereNoCompositionRuns)
+// The composition band's bar blinks in every language, beside the name's own caret: a bar in
+// language 1's half-width cells, the sheet's caret piece elsewhere.
+TEST_F(CNameInputThreadTest, TheBandsBarAndTheNamesCaretInEveryLanguage)
 {
     for (const int language : {1, 3}) {
         SCOPED_TRACE(language);
@@ -332,9 +332,14 @@ TEST_F(CNameInputThreadTest, OneCaretWhereNoCompositionRuns)
         const std::vector<uint32_t> band = buttons->ReadPixels(RECT{398, 886, 400, 926});
         const bool band_bar =
             std::all_of(band.begin(), band.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
-        EXPECT_EQ(band_bar, language != 1);
+        EXPECT_TRUE(band_bar);
+        screen->CaretVisible = 0;
+        screen->DrawCaret();
+        const std::vector<uint32_t> blinked = buttons->ReadPixels(RECT{398, 886, 400, 926});
+        EXPECT_TRUE(std::all_of(blinked.begin(), blinked.end(), [](uint32_t p) { return (p >> 24) == 0; }));
+        screen->CaretVisible = 1;
+        screen->DrawCaret();
         if (language == 1) {
-            EXPECT_TRUE(std::all_of(band.begin(), band.end(), [](uint32_t p) { return (p >> 24) == 0; }));
             // The name's bar, on the first character; after letters typed at the end of 龙介, at
             // the name's end: two Chinese characters of 60 pixels and three letters of 30.
             EXPECT_EQ(buttons->ReadPixels(RECT{733, 949 + 29, 734, 949 + 30})[0], 0xFFFFFFFFu);

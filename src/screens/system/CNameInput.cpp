@@ -467,9 +467,9 @@ void CNameInput::DrawCaret()
         return;
     }
     RECT mark{};
+    // The composition band's bar blinks with the name's caret in every language.
+    layer->FillRect(398, 886, 2, 40, WHITE, 1);
     if (Language() == PALETTE_HALF_WIDTH_LANGUAGE) {
-        // Letters typed here go straight into the name, with no composition in the band: a bar
-        // at the band's start would stand as a second caret beside the name's.
         // The name is drawn in cells of 30 pixels a width unit: the bar stands after the
         // characters before the caret, the default name's Chinese characters two units each.
         if (Caret <= 11) {
@@ -480,7 +480,6 @@ void CNameInput::DrawCaret()
             mark = RECT{x, NAME_Y, x + 2, NAME_Y + 59};
         }
     } else {
-        layer->FillRect(398, 886, 2, 40, WHITE, 1);
         if (Caret <= 5) {
             layer->Blt(NAME_X + 60 * Caret, NAME_Y, 59, 59, parts, 1040, 0, 1);
             mark = RECT{NAME_X + 60 * Caret, NAME_Y, NAME_X + 60 * Caret + 59, NAME_Y + 59};
