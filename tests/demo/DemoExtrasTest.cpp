@@ -98,6 +98,15 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
     HeadlessDemoPlayer x(home);
     x.StartGame();
     ASSERT_TRUE(ToTheGallery(x)) << "no title, extras page or gallery page";
+    // Shown by their plain names in every language, the cell, the viewer's cell and the CG name
+    // what they show in all four: the first row's second variant, "smiling".
+    const tools::AkbPicture variants = tools::DemoThumbnailSheet(0x3530, tools::WordsLanguage::Marks);
+    const tools::TextBox variant_words = tools::ThumbnailPlace(0x3530, 1).box;
+    const auto page = x.WaitFor(GalleryPage);
+    ASSERT_TRUE(page) << "no gallery page";
+    EXPECT_EQ(SheetWordsShown(*page, variants, variant_words, CELL_X + variant_words.x - 490, CELL_Y + variant_words.y),
+              "")
+        << "the cell's words";
 
     x.Move(633, 245);
     const auto hovered = x.WaitFor([](const Frame& frame) {
@@ -109,11 +118,8 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
     });
     ASSERT_TRUE(hovered) << "the hovered cell's highlight";
     x.Keep(*hovered, "extras_hovered");
-    // The gallery shows its thumbnails by their plain names in every language: they carry no
-    // words, and the highlight is a frame that leaves the picture in sight.
+    // The highlight is a frame that leaves the picture in sight.
     EXPECT_EQ(FrameCellAt(*hovered, 633, 245), 0x3531u) << "the thumbnail under the highlight";
-    EXPECT_EQ(WhiteIn(*hovered, CELL_X + 12, CELL_Y + 12, CELL_X + 478, CELL_Y + 60), 0)
-        << "words on a thumbnail every language is shown";
     // The Japanese gallery's sheet is the plain one: its four tabs, its unlock button and its page
     // buttons carry their words along their tops.
     for (const auto& [part_x, part_y] :
@@ -124,9 +130,20 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
 
     // The cell opens the viewer on the row's variants; the second, with its overlay, over the
     // whole screen; two cancels lead back to the gallery's page.
-    ASSERT_TRUE(x.ClickUntil(633, 245, [](const Frame& frame) { return !GalleryPage(frame); }))
-        << "no viewer";
-    ASSERT_TRUE(x.ClickUntil(1209, 471, [](const Frame& frame) { return IsCG(frame, 200, 900); })) << "no CG";
+    // Two variants a line: the second's cell at (964, 334).
+    const auto viewer = x.ClickUntil(633, 245, [](const Frame& frame) { return FrameCellAt(frame, 1209, 471) == 0x3531u; });
+    ASSERT_TRUE(viewer) << "no viewer";
+    EXPECT_EQ(SheetWordsShown(*viewer, variants, variant_words, 964 + variant_words.x - 490, 334 + variant_words.y), "")
+        << "the viewer's cell's words";
+    const auto cg = x.ClickUntil(1209, 471, [](const Frame& frame) { return IsCG(frame, 200, 900); });
+    ASSERT_TRUE(cg) << "no CG";
+    for (const auto& [name, picture] : tools::CaptionedCGPictures(tools::WordsLanguage::Marks))
+        if (name == "r01_0.akb") {
+            tools::AkbPicture scratch = picture;
+            const tools::TextBox band =
+                tools::CaptionEveryLanguage(scratch, 40, 30, tools::ThumbnailWords(0x3530, 0), 40);
+            EXPECT_EQ(SheetWordsShown(*cg, picture, band, band.x, band.y), "") << "the CG's caption";
+        }
     ASSERT_TRUE(x.ClickUntil(
         960, 540, [](const Frame& frame) { return !IsCG(frame, 200, 900); }, 3))
         << "the CG did not close";

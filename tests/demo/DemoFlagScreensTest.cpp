@@ -26,6 +26,7 @@
 #include "game/hints/HintReachability.h"
 #include "platform/gdi/PngCodec.h"
 #include "screens/flags/JumpToEvent.h"
+#include "sheetgen/DemoSheets.h"
 #include "sheetgen/FlagSheets.h"
 #include "sheetgen/SheetGenerator.h"
 
@@ -282,6 +283,16 @@ size_t PlayToTheSchedule(const HeadlessDemoHome& home, int language, bool decide
              // grid, and a seen, a possible and a missed mark apart from the row plate and each other.
              EXPECT_GT(LightWordsIn(frame, 9, 146, 205, 230), 100) << "heroine 0's name";
              EXPECT_GT(LightWordsIn(frame, 400, 92, 1690, 134), 600) << "the dates";
+             // Her seen mark inside day 0's cell: the cell's frame in sight on both its sides.
+             for (const int side : {212, 212 + 85})
+                 EXPECT_EQ(frame.pixels[static_cast<size_t>(170) * frame.width + side] & 0xFFFFFFu, 0x8A96C8u)
+                     << "the seen mark over its cell's frame at " << side;
+             // Today's date, day 1's, in sight inside today's frame.
+             const tools::TextBox date{212 + 87 + 4, 92 + 4, 78, 36};
+             EXPECT_EQ(SheetWordsShown(frame, tools::DemoFlagScheduleBackground(tools::WordsLanguage::English), date,
+                                       date.x, date.y),
+                       "")
+                 << "today's date";
              const int plate_x = 1 + 214, plate_y = 136 + 144, seen_x = 212 + 3, seen_y = 158 + 3;
              const int possible_x = 212 + 87 + 3, possible_y = 146 + 15;
              EXPECT_GT(ColourDistance(frame, plate_x, plate_y, seen_x, seen_y), 90) << "seen on the plate";

@@ -137,6 +137,26 @@ int WhiteIn(const platform::PngPicture& picture, int x0, int y0, int x1, int y1)
     return count;
 }
 
+std::string SheetWordsShown(const platform::PngPicture& frame, const tools::AkbPicture& sheet,
+                            const tools::TextBox& box, int left, int top)
+{
+    int ink = 0;
+    int differing = 0;
+    const uint32_t ground = sheet.At(box.x, box.y) & 0xFFFFFFu;
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) {
+            const uint32_t wanted = sheet.At(box.x + x, box.y + y) & 0xFFFFFFu;
+            ink += wanted != ground ? 1 : 0;
+            differing += (frame.pixels[static_cast<size_t>(top + y) * frame.width + static_cast<size_t>(left + x)] &
+                          0xFFFFFFu) != wanted
+                             ? 1
+                             : 0;
+        }
+    if (ink < 150)
+        return "no words on the sheet (" + std::to_string(ink) + " pixels)";
+    return differing == 0 ? "" : std::to_string(differing) + " pixels unlike the sheet's words";
+}
+
 std::string MessageLineCells(const platform::PngPicture& picture, int cells)
 {
     std::string line;

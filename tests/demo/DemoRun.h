@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "DemoPlayer.h"
+#include "akbwriter/AkbWriter.h"
+#include "textpaint/TextPainter.h"
 #include "platform/gdi/PngCodec.h"
 #include "script/FlagBuffer.h"
 #include "support/TempDir.h"
@@ -64,6 +66,12 @@ double QuietToneLevel(const std::vector<int16_t>& left, size_t from, size_t coun
 // White pixels (each channel at least 200: story text is typeset white with a black outline) of
 // the picture inside [x0, x1) x [y0, y1).
 int WhiteIn(const platform::PngPicture& picture, int x0, int y0, int x1, int y1);
+
+// Words a sheet draws in its box, read back from a frame that shows the box's top left at
+// (left, top): "" when every pixel of the box shows as on the sheet and the box holds words (many
+// pixels unlike its top left one), else what differs.
+std::string SheetWordsShown(const platform::PngPicture& frame, const tools::AkbPicture& sheet,
+                            const tools::TextBox& box, int left, int top);
 
 // The message window's first text line, one character a cell of 48 from (440, 850): '#' where a
 // cell shows story text (white), '.' where it shows none, '?' for a few stray pixels.

@@ -2,7 +2,8 @@
 // area screens and the town after them as the start script, the town's leader walked up into the
 // house's door; at the door's message in the message window the pointer at the screen's right edge
 // slides the side menu in with its tab and its buttons (build/demo_story_sidemenu_after_day.png),
-// not as a bare panel.
+// not as a bare panel. In the town, whose menu shows no hover help, a button the pointer rests on
+// names itself in every language (build/demo_town_menu_hovered.png).
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "DemoRun.h"
 #include "DemoStoryRoute.h"
 #include "foundation/CXMLDocument.h"
+#include "sheetgen/DemoSheets.h"
 #include "sheetgen/MapSheets.h"
 #include "sheetgen/SheetGenerator.h"
 
@@ -80,6 +82,39 @@ TEST(DemoSideMenuTest, AfterTheDaysScreensTheMenuSlidesInWithItsTabAndButtons)
     EXPECT_EQ(FrameCellAt(shown, 1620 + 3, 152 + 3), 0xF01u) << "the save button";
     EXPECT_EQ(FrameCellAt(shown, 1620 + 3, 642 + 3), 0xF08u)
         << "the exit button, in the sixth slot without the flag manager";
+}
+
+TEST(DemoSideMenuTest, InTheTownAButtonThePointerRestsOnNamesItselfInEveryLanguage)
+{
+    const HeadlessDemoHome home;
+    ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
+    home.EditConfig([](CXMLDocument& config) {
+        config.SetInt("/Config/Language", 1);
+        config.SetString("/GameFile/Script/StartUp", "town_alone.mes");
+    });
+    HeadlessDemoPlayer x(home);
+    x.StartGame();
+    ASSERT_TRUE(x.WaitFor([](const DemoPlayer::Frame& frame) { return route::TownShown(frame) && route::PlateShown(frame); }))
+        << "no town";
+    x.Move(1915, 500);
+    ASSERT_TRUE(x.WaitFor(PanelIn, 60s)) << "the side menu did not slide in";
+    // Slot 3, the settings, hovered: the sheet's hover row, its words right of its mark.
+    constexpr int SLOT_Y = 152 + 98 * 2;
+    x.Move(1760, SLOT_Y + 44);
+    const auto hovered = x.WaitFor([](const DemoPlayer::Frame& frame) {
+        return FrameCellStateAt(frame, 1620 + 3, SLOT_Y + 3) == FrameCell{0xF03, 1};
+    });
+    ASSERT_TRUE(hovered) << "the settings button not hovered";
+    x.Keep(*hovered, "town_menu_hovered");
+    const tools::AkbPicture sheet = tools::DemoSideMenuSheet(tools::WordsLanguage::Marks);
+    for (const tools::SheetCell& cell : tools::SideMenuSheetCells())
+        if (cell.id == 0xF03 && cell.state == 1) {
+            tools::SheetCell face = cell;
+            face.x += 100;
+            face.width -= 100;
+            const tools::TextBox box = tools::SideMenuWordsBox(face);
+            EXPECT_EQ(SheetWordsShown(*hovered, sheet, box, 1520 + box.x - cell.x, SLOT_Y + box.y - cell.y), "");
+        }
 }
 
 } // namespace

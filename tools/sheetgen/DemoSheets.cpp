@@ -26,6 +26,7 @@ namespace {
 // the pure white the checks of drawn text count.
 constexpr uint32_t FLAG_DAY_FRAME = 0xFF8A96C8u;
 constexpr uint32_t FLAG_DATE_COLOUR = 0xFFFFE678u;
+constexpr int32_t FLAG_DAY_FRAME_WIDTH = 2;
 
 // A cell's control id split as the screens number it.
 uint32_t GroupOf(const SheetCell& cell)
@@ -245,6 +246,13 @@ AkbPicture DemoMessageSheet(WordsLanguage language)
     return sheet;
 }
 
+TextBox SideMenuWordsBox(const SheetCell& face)
+{
+    // Right of the mark, which keeps the face's left part; clear of the rim.
+    constexpr int32_t MARK_WIDTH = 84;
+    return {face.x + MARK_WIDTH, face.y + 2, face.width - MARK_WIDTH - 6, face.height - 4};
+}
+
 AkbPicture DemoSideMenuSheet(WordsLanguage language)
 {
     // The menu's hover help stands left of the anchor x 1620 with its pointer at that edge: the
@@ -266,6 +274,18 @@ AkbPicture DemoSideMenuSheet(WordsLanguage language)
                                                   : CellWords{};
                                    },
                                    language, {WordsPlace::Centre, 26});
+    // The plain sheet, shown in every language, names each button right of its mark in all four:
+    // the town's menu shows no hover help, so the button itself must say what it does.
+    if (language == WordsLanguage::Marks)
+        for (const SheetCell& face : faces) {
+            if (face.id <= 0xF00 || face.id >= 0xF09)
+                continue;
+            TextStyle style;
+            style.pixel_height = SIDE_MENU_WORDS_EM;
+            style.colour = WordsColour(CellColour(face.id, face.state), face.state);
+            style.underline = face.state == 1;
+            DrawEveryLanguage(sheet, SideMenuWords(face.id - 0xF00), SideMenuWordsBox(face), style);
+        }
     // The buttons framed in their state, the panel along its open edge; the menu's checks read
     // three pixels in.
     for (const SheetCell& cell : faces)
@@ -818,6 +838,25 @@ void Caption(AkbPicture& picture, int32_t x, int32_t y, const std::string& words
 
 } // namespace
 
+TextBox CaptionEveryLanguage(AkbPicture& picture, int32_t x, int32_t y, const CellWords& words,
+                             int32_t pixel_height)
+{
+    // Each language's line at the em given; the band as wide as the longest line.
+    const TextBox room{x, y, 1400, (pixel_height * 27 + 19) / 20 * 3};
+    const EveryLanguageLayout layout = LayOutEveryLanguage(words, room, pixel_height);
+    int32_t width = 0;
+    for (const EveryLanguageLine& line : layout.lines)
+        width = std::max(width, MeasureText(line.text, layout.em));
+    const TextBox band{x, y, width + pixel_height, room.height};
+    FillRect(picture, band.x, band.y, band.width, band.height, CAPTION_BAND_DARK);
+    TextStyle style;
+    style.pixel_height = layout.em;
+    style.colour = 0xFFFFE678u;
+    for (const EveryLanguageLine& line : layout.lines)
+        DrawText(picture, {band.x, line.box.y, band.width, line.box.height}, line.text, style);
+    return band;
+}
+
 AkbPicture DemoGalleryListSheet(WordsLanguage language)
 {
     return WordedSheet(GALLERY_LIST_SHEET_WIDTH, GALLERY_LIST_SHEET_HEIGHT, GalleryListCells(),
@@ -985,13 +1024,102 @@ CellWords ThumbnailWords(uint32_t first_id, int32_t cell)
     }
 }
 
+namespace {
+
+// The shapes each CG shows right of its middle (0 discs, 1 triangles, 2 squares, 3 stars, 4 bars),
+// in a picture's column at the given scale: the CG at full size, a thumbnail small.
+constexpr uint32_t CG_SHAPE_COLOURS[] = {0xFFFFD060u, 0xFF60E0FFu, 0xFFFF80C0u, 0xFFA0FF80u, 0xFFFFFFFFu};
+
+void DrawCGShapes(AkbPicture& picture, int32_t left, int32_t top, int32_t kind, int32_t scale_percent)
+{
+    const auto scaled = [scale_percent](int32_t v) { return v * scale_percent / 100; };
+    const uint32_t colour = CG_SHAPE_COLOURS[kind];
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t x = left + scaled((k % 2) * 260);
+        const int32_t y = top + scaled(240 + k * 240);
+        switch (kind) {
+        case 0:
+            FillDisc(picture, x, y, scaled(100), colour);
+            break;
+        case 1:
+            FillTriangle(picture, x, y, scaled(200), colour);
+            break;
+        case 2:
+            FillRect(picture, x - scaled(90), y - scaled(90), scaled(180), scaled(180), colour);
+            break;
+        case 3:
+            FillStar(picture, x, y, scaled(110), colour);
+            break;
+        default:
+            FillRect(picture, x - scaled(120), y - scaled(30), scaled(240), scaled(60), colour);
+            break;
+        }
+    }
+}
+
+// The shapes of the CG a thumbnail opens, or -1 (a scene's thumbnail).
+int32_t ThumbnailShapes(uint32_t first_id, int32_t cell)
+{
+    switch (first_id) {
+    case 0x3430:
+        return cell == 0 ? 0 : cell == 1 ? 1 : cell == 2 ? 3 : 4;
+    case 0x3450:
+    case 0x3534:
+        return 2;
+    case 0x3530:
+        return 0;
+    case 0x3532:
+        return 1;
+    case 0x3533:
+        return 3;
+    case 0x3470:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+// The thumbnail's name in every language along its top, and the CG's shapes small in its lower
+// right: its middle, which the frame checks read, keeps the cell's colour; clear of the gallery's
+// band over the cell's top.
+TextBox ThumbnailWordsBox(const SheetCell& cell)
+{
+    return {cell.x + 8, cell.y + GALLERY_FRAME_HEIGHT + 4, cell.width - 16, 100};
+}
+
+} // namespace
+
+EveryLanguagePlace ThumbnailPlace(uint32_t first_id, int32_t cell)
+{
+    for (const SheetCell& c : ThumbnailCells(first_id))
+        if (c.id == first_id + static_cast<uint32_t>(cell))
+            return {ThumbnailWordsBox(c), ThumbnailWords(first_id, cell), THUMBNAIL_WORDS_EM};
+    return {};
+}
+
 AkbPicture DemoThumbnailSheet(uint32_t first_id, WordsLanguage language)
 {
-    return WordedSheet(1470, 1100, ThumbnailCells(first_id),
-                       [&](const SheetCell& cell) {
-                           return ThumbnailWords(first_id, static_cast<int32_t>(cell.id - first_id));
-                       },
-                       language, {WordsPlace::Top, 40});
+    const std::vector<SheetCell> cells = ThumbnailCells(first_id);
+    AkbPicture sheet = WordedSheet(1470, 1100, cells,
+                                   [&](const SheetCell& cell) {
+                                       return ThumbnailWords(first_id, static_cast<int32_t>(cell.id - first_id));
+                                   },
+                                   language, {WordsPlace::Top, 40});
+    // Shown in every language by its plain name: each cell names what it opens in all four.
+    for (const SheetCell& cell : cells) {
+        const int32_t k = static_cast<int32_t>(cell.id - first_id);
+        if (language == WordsLanguage::Marks) {
+            const EveryLanguagePlace place = ThumbnailPlace(first_id, k);
+            TextStyle style;
+            style.pixel_height = place.largest_em;
+            style.colour = WordsColour(CellColour(cell.id, 0), 0);
+            DrawEveryLanguage(sheet, place.words, place.box, style);
+        }
+        const int32_t shapes = ThumbnailShapes(first_id, k);
+        if (shapes >= 0)
+            DrawCGShapes(sheet, cell.x + 370, cell.y + 120, shapes, 18);
+    }
+    return sheet;
 }
 
 std::vector<std::pair<std::string, AkbPicture>> CaptionedCGPictures(WordsLanguage language)
@@ -1000,28 +1128,7 @@ std::vector<std::pair<std::string, AkbPicture>> CaptionedCGPictures(WordsLanguag
     // Each CG its caption at the top left and its own shapes on the right, clear of the middle
     // and the lower left the viewer's checks read.
     const auto shapes = [](AkbPicture& picture, int32_t top, int32_t kind) {
-        const uint32_t colour[] = {0xFFFFD060u, 0xFF60E0FFu, 0xFFFF80C0u, 0xFFA0FF80u, 0xFFFFFFFFu};
-        for (int32_t k = 0; k < 3; ++k) {
-            const int32_t x = 1420 + (k % 2) * 260;
-            const int32_t y = top + 240 + k * 240;
-            switch (kind) {
-            case 0:
-                FillDisc(picture, x, y, 100, colour[kind]);
-                break;
-            case 1:
-                FillTriangle(picture, x, y, 200, colour[kind]);
-                break;
-            case 2:
-                FillRect(picture, x - 90, y - 90, 180, 180, colour[kind]);
-                break;
-            case 3:
-                FillStar(picture, x, y, 110, colour[kind]);
-                break;
-            default:
-                FillRect(picture, x - 120, y - 30, 240, 60, colour[kind]);
-                break;
-            }
-        }
+        DrawCGShapes(picture, 1420, top, kind, 100);
     };
     for (auto& [name, picture] : pictures) {
         // The tags in the cells' corners go, painted over in the colour just below them.
@@ -1030,7 +1137,11 @@ std::vector<std::pair<std::string, AkbPicture>> CaptionedCGPictures(WordsLanguag
                 for (int32_t x = 0; x < 40; ++x)
                     picture.At(x, y) = picture.At(x, top + LABEL_MARGIN + LABEL_HEIGHT);
         const auto caption = [&](int32_t x, int32_t y, const CellWords& words, int32_t pixel_height) {
-            Caption(picture, x, y, WordsIn(words, language), pixel_height);
+            // The viewer shows the plain picture in every language: its caption in all four.
+            if (language == WordsLanguage::Marks)
+                CaptionEveryLanguage(picture, x, y, words, pixel_height);
+            else
+                Caption(picture, x, y, WordsIn(words, language), pixel_height);
         };
         if (name == "r01_0.akb") {
             shapes(picture, 0, 0);
@@ -1572,14 +1683,32 @@ AkbPicture DemoFlagScheduleSheet(WordsLanguage language)
         if (clock(cell))
             DrawClockWords(sheet, cell, words(cell), language);
     // The seen mark is also the seen bar's block, whose partial piece shows its middle: its tick
-    // stands at the right end, which only a whole block shows.
+    // stands at the right end, which only a whole block shows. It is drawn as wide as its day's
+    // cell: clear along its sides, it leaves the cell's frame in sight and stands inside it.
     for (const SheetCell& cell : cells)
         if (cell.id == FLAG_SHEET_SEEN) {
             EraseTags(sheet, {cell});
             TextStyle tick;
             tick.pixel_height = 20;
             tick.colour = WordsColour(CellColour(cell.id, cell.state), cell.state);
-            DrawText(sheet, {cell.x + 69, cell.y, 17, cell.height}, "✓", tick);
+            DrawText(sheet, {cell.x + 69, cell.y, 17 - FLAG_DAY_FRAME_WIDTH, cell.height}, "✓", tick);
+            FillRect(sheet, cell.x, cell.y, FLAG_DAY_FRAME_WIDTH, cell.height, 0u);
+            FillRect(sheet, cell.x + cell.width - FLAG_DAY_FRAME_WIDTH, cell.y, FLAG_DAY_FRAME_WIDTH, cell.height, 0u);
+        }
+    // Today's column frames the day's date over the grid, which shows through it, and names
+    // itself at its foot, below the grid's window.
+    for (const SheetCell& cell : cells)
+        if (cell.id == FLAG_SHEET_TODAY) {
+            const uint32_t colour = CellColour(cell.id, 0);
+            FillRect(sheet, cell.x, cell.y, cell.width, FLAG_TODAY_DATE_HEIGHT, 0u);
+            for (const TextBox& rim : {TextBox{0, 0, cell.width, 3}, TextBox{0, FLAG_TODAY_DATE_HEIGHT - 3, cell.width, 3},
+                                       TextBox{0, 0, 3, FLAG_TODAY_DATE_HEIGHT},
+                                       TextBox{cell.width - 3, 0, 3, FLAG_TODAY_DATE_HEIGHT}})
+                FillRect(sheet, cell.x + rim.x, cell.y + rim.y, rim.width, rim.height, colour);
+            const SheetCell tag{cell.x, cell.y + FLAG_TODAY_TAG_TOP, cell.width, FLAG_TODAY_TAG_HEIGHT,
+                                cell.id, 0, ""};
+            FillRect(sheet, tag.x, tag.y, tag.width, tag.height, colour);
+            DrawCellWords(sheet, tag, words(cell), language, {WordsPlace::Centre, 24});
         }
     // The row plate's day cells, framed so each day reads as a box of its own.
     for (const SheetCell& cell : cells)
@@ -1587,10 +1716,11 @@ AkbPicture DemoFlagScheduleSheet(WordsLanguage language)
             for (int32_t d = 0; d < 17; ++d) {
                 const int32_t x = cell.x + 1 + 87 * d;
                 const int32_t y = cell.y + 2;
-                FillRect(sheet, x, y, 86, 2, FLAG_DAY_FRAME);
-                FillRect(sheet, x, y + 82, 86, 2, FLAG_DAY_FRAME);
-                FillRect(sheet, x, y, 2, 84, FLAG_DAY_FRAME);
-                FillRect(sheet, x + 84, y, 2, 84, FLAG_DAY_FRAME);
+                constexpr int32_t F = FLAG_DAY_FRAME_WIDTH;
+                FillRect(sheet, x, y, 86, F, FLAG_DAY_FRAME);
+                FillRect(sheet, x, y + 84 - F, 86, F, FLAG_DAY_FRAME);
+                FillRect(sheet, x, y, F, 84, FLAG_DAY_FRAME);
+                FillRect(sheet, x + 86 - F, y, F, 84, FLAG_DAY_FRAME);
             }
     return sheet;
 }

@@ -32,6 +32,10 @@ CellWords MessageButtonWords(uint32_t button);
 CellWords SideMenuWords(uint32_t button);
 AkbPicture DemoMessageSheet(WordsLanguage language);
 AkbPicture DemoSideMenuSheet(WordsLanguage language);
+// Where the plain side-menu sheet names a button's face (its cell right of the balloon's anchor)
+// in every language, and the largest em it takes.
+inline constexpr int32_t SIDE_MENU_WORDS_EM = 24;
+TextBox SideMenuWordsBox(const SheetCell& face);
 
 // The confirmation dialog's question of a kind (0 to 12), the notices' lines, yes, no and OK.
 CellWords DialogQuestion(int32_t kind);
@@ -83,6 +87,13 @@ inline constexpr int32_t GALLERY_CARD_HEIGHT = 110;
 // A thumbnail sheet's cell (0 to 11) by the sheet's first id: the CG or scene it shows, named.
 CellWords ThumbnailWords(uint32_t first_id, int32_t cell);
 AkbPicture DemoThumbnailSheet(uint32_t first_id, WordsLanguage language);
+// Where the plain thumbnail sheet names cell k (sheet coordinates), in every language.
+inline constexpr int32_t THUMBNAIL_WORDS_EM = 28;
+EveryLanguagePlace ThumbnailPlace(uint32_t first_id, int32_t cell);
+// A caption band at (x, y) with each language's line, for a picture every language is shown;
+// answers the band.
+TextBox CaptionEveryLanguage(AkbPicture& picture, int32_t x, int32_t y, const CellWords& words,
+                             int32_t pixel_height);
 std::vector<std::pair<std::string, AkbPicture>> CaptionedCGPictures(WordsLanguage language);
 AkbPicture DemoMusicRowSheet(WordsLanguage language);
 AkbPicture DemoMusicControlSheet(WordsLanguage language);
@@ -109,6 +120,11 @@ AkbPicture DemoChoiceSheet(WordsLanguage language);
 AkbPicture DemoFlagListSheet(WordsLanguage language);
 AkbPicture DemoFlagListBackground(int32_t language);
 AkbPicture DemoFlagScheduleSheet(WordsLanguage language);
+// Today's column on the schedule's sheet: a frame round the day's date (its top rows, over the
+// dates' band of the background), see-through below, and its tag at its foot.
+inline constexpr int32_t FLAG_TODAY_DATE_HEIGHT = 44;
+inline constexpr int32_t FLAG_TODAY_TAG_TOP = 850;
+inline constexpr int32_t FLAG_TODAY_TAG_HEIGHT = 38;
 AkbPicture DemoFlagScheduleBackground(WordsLanguage language);
 AkbPicture DemoFlagScheduleCanvas(WordsLanguage language);
 // Every flag screen picture as FlagPictureFiles names them, with the words.
