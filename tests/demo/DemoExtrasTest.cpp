@@ -104,7 +104,8 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
     const tools::TextBox variant_words = tools::ThumbnailPlace(0x3530, 1).box;
     const auto page = x.WaitFor(GalleryPage);
     ASSERT_TRUE(page) << "no gallery page";
-    EXPECT_EQ(SheetWordsShown(*page, variants, variant_words, CELL_X + variant_words.x - 490, CELL_Y + variant_words.y),
+    EXPECT_EQ(SheetWordsShown(*page, variants, variant_words, CELL_X + variant_words.x - 490,
+                              CELL_Y + variant_words.y),
               "")
         << "the cell's words";
 
@@ -131,9 +132,12 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
     // The cell opens the viewer on the row's variants; the second, with its overlay, over the
     // whole screen; two cancels lead back to the gallery's page.
     // Two variants a line: the second's cell at (964, 334).
-    const auto viewer = x.ClickUntil(633, 245, [](const Frame& frame) { return FrameCellAt(frame, 1209, 471) == 0x3531u; });
+    const auto viewer =
+        x.ClickUntil(633, 245, [](const Frame& frame) { return FrameCellAt(frame, 1209, 471) == 0x3531u; });
     ASSERT_TRUE(viewer) << "no viewer";
-    EXPECT_EQ(SheetWordsShown(*viewer, variants, variant_words, 964 + variant_words.x - 490, 334 + variant_words.y), "")
+    EXPECT_EQ(
+        SheetWordsShown(*viewer, variants, variant_words, 964 + variant_words.x - 490, 334 + variant_words.y),
+        "")
         << "the viewer's cell's words";
     const auto cg = x.ClickUntil(1209, 471, [](const Frame& frame) { return IsCG(frame, 200, 900); });
     ASSERT_TRUE(cg) << "no CG";

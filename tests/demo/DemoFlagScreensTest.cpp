@@ -289,7 +289,8 @@ size_t PlayToTheSchedule(const HeadlessDemoHome& home, int language, bool decide
                      << "the seen mark over its cell's frame at " << side;
              // Today's date, day 1's, in sight inside today's frame.
              const tools::TextBox date{212 + 87 + 4, 92 + 4, 78, 36};
-             EXPECT_EQ(SheetWordsShown(frame, tools::DemoFlagScheduleBackground(tools::WordsLanguage::English), date,
+             EXPECT_EQ(SheetWordsShown(frame,
+                                       tools::DemoFlagScheduleBackground(tools::WordsLanguage::English), date,
                                        date.x, date.y),
                        "")
                  << "today's date";

@@ -147,10 +147,11 @@ std::string SheetWordsShown(const platform::PngPicture& frame, const tools::AkbP
         for (int x = 0; x < box.width; ++x) {
             const uint32_t wanted = sheet.At(box.x + x, box.y + y) & 0xFFFFFFu;
             ink += wanted != ground ? 1 : 0;
-            differing += (frame.pixels[static_cast<size_t>(top + y) * frame.width + static_cast<size_t>(left + x)] &
-                          0xFFFFFFu) != wanted
-                             ? 1
-                             : 0;
+            differing +=
+                (frame.pixels[static_cast<size_t>(top + y) * frame.width + static_cast<size_t>(left + x)] &
+                 0xFFFFFFu) != wanted
+                    ? 1
+                    : 0;
         }
     if (ink < 150)
         return "no words on the sheet (" + std::to_string(ink) + " pixels)";

@@ -16,10 +16,10 @@
 
 #include "DemoPlayer.h"
 #include "akbwriter/AkbWriter.h"
-#include "textpaint/TextPainter.h"
 #include "platform/gdi/PngCodec.h"
 #include "script/FlagBuffer.h"
 #include "support/TempDir.h"
+#include "textpaint/TextPainter.h"
 
 class CXMLDocument;
 class GameProcess;

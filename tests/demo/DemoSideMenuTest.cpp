@@ -94,8 +94,9 @@ TEST(DemoSideMenuTest, InTheTownAButtonThePointerRestsOnNamesItselfInEveryLangua
     });
     HeadlessDemoPlayer x(home);
     x.StartGame();
-    ASSERT_TRUE(x.WaitFor([](const DemoPlayer::Frame& frame) { return route::TownShown(frame) && route::PlateShown(frame); }))
-        << "no town";
+    ASSERT_TRUE(x.WaitFor([](const DemoPlayer::Frame& frame) {
+        return route::TownShown(frame) && route::PlateShown(frame);
+    })) << "no town";
     x.Move(1915, 500);
     ASSERT_TRUE(x.WaitFor(PanelIn, 60s)) << "the side menu did not slide in";
     // Slot 3, the settings, hovered: the sheet's hover row, its words right of its mark.
@@ -113,7 +114,8 @@ TEST(DemoSideMenuTest, InTheTownAButtonThePointerRestsOnNamesItselfInEveryLangua
             face.x += 100;
             face.width -= 100;
             const tools::TextBox box = tools::SideMenuWordsBox(face);
-            EXPECT_EQ(SheetWordsShown(*hovered, sheet, box, 1520 + box.x - cell.x, SLOT_Y + box.y - cell.y), "");
+            EXPECT_EQ(SheetWordsShown(*hovered, sheet, box, 1520 + box.x - cell.x, SLOT_Y + box.y - cell.y),
+                      "");
         }
 }
 

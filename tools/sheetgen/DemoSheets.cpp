@@ -1100,11 +1100,12 @@ EveryLanguagePlace ThumbnailPlace(uint32_t first_id, int32_t cell)
 AkbPicture DemoThumbnailSheet(uint32_t first_id, WordsLanguage language)
 {
     const std::vector<SheetCell> cells = ThumbnailCells(first_id);
-    AkbPicture sheet = WordedSheet(1470, 1100, cells,
-                                   [&](const SheetCell& cell) {
-                                       return ThumbnailWords(first_id, static_cast<int32_t>(cell.id - first_id));
-                                   },
-                                   language, {WordsPlace::Top, 40});
+    AkbPicture sheet =
+        WordedSheet(1470, 1100, cells,
+                    [&](const SheetCell& cell) {
+                        return ThumbnailWords(first_id, static_cast<int32_t>(cell.id - first_id));
+                    },
+                    language, {WordsPlace::Top, 40});
     // Shown in every language by its plain name: each cell names what it opens in all four.
     for (const SheetCell& cell : cells) {
         const int32_t k = static_cast<int32_t>(cell.id - first_id);
@@ -1693,7 +1694,8 @@ AkbPicture DemoFlagScheduleSheet(WordsLanguage language)
             tick.colour = WordsColour(CellColour(cell.id, cell.state), cell.state);
             DrawText(sheet, {cell.x + 69, cell.y, 17 - FLAG_DAY_FRAME_WIDTH, cell.height}, "✓", tick);
             FillRect(sheet, cell.x, cell.y, FLAG_DAY_FRAME_WIDTH, cell.height, 0u);
-            FillRect(sheet, cell.x + cell.width - FLAG_DAY_FRAME_WIDTH, cell.y, FLAG_DAY_FRAME_WIDTH, cell.height, 0u);
+            FillRect(sheet, cell.x + cell.width - FLAG_DAY_FRAME_WIDTH, cell.y, FLAG_DAY_FRAME_WIDTH,
+                     cell.height, 0u);
         }
     // Today's column frames the day's date over the grid, which shows through it, and names
     // itself at its foot, below the grid's window.
@@ -1701,12 +1703,13 @@ AkbPicture DemoFlagScheduleSheet(WordsLanguage language)
         if (cell.id == FLAG_SHEET_TODAY) {
             const uint32_t colour = CellColour(cell.id, 0);
             FillRect(sheet, cell.x, cell.y, cell.width, FLAG_TODAY_DATE_HEIGHT, 0u);
-            for (const TextBox& rim : {TextBox{0, 0, cell.width, 3}, TextBox{0, FLAG_TODAY_DATE_HEIGHT - 3, cell.width, 3},
-                                       TextBox{0, 0, 3, FLAG_TODAY_DATE_HEIGHT},
-                                       TextBox{cell.width - 3, 0, 3, FLAG_TODAY_DATE_HEIGHT}})
+            for (const TextBox& rim :
+                 {TextBox{0, 0, cell.width, 3}, TextBox{0, FLAG_TODAY_DATE_HEIGHT - 3, cell.width, 3},
+                  TextBox{0, 0, 3, FLAG_TODAY_DATE_HEIGHT},
+                  TextBox{cell.width - 3, 0, 3, FLAG_TODAY_DATE_HEIGHT}})
                 FillRect(sheet, cell.x + rim.x, cell.y + rim.y, rim.width, rim.height, colour);
-            const SheetCell tag{cell.x, cell.y + FLAG_TODAY_TAG_TOP, cell.width, FLAG_TODAY_TAG_HEIGHT,
-                                cell.id, 0, ""};
+            const SheetCell tag{
+                cell.x, cell.y + FLAG_TODAY_TAG_TOP, cell.width, FLAG_TODAY_TAG_HEIGHT, cell.id, 0, ""};
             FillRect(sheet, tag.x, tag.y, tag.width, tag.height, colour);
             DrawCellWords(sheet, tag, words(cell), language, {WordsPlace::Centre, 24});
         }
