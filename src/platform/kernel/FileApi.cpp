@@ -676,6 +676,8 @@ BOOL RemoveDirectoryW(LPCWSTR path_name)
 BOOL DeleteFileW(LPCWSTR file_name)
 {
     Observe(platform::FolderCall::Delete, file_name);
+    if (g_fault_stop.load() != nullptr && FaultStrikes(platform::FileCall::Delete))
+        return FALSE;
     const std::string path = ResolvedPath(file_name);
     struct stat info;
     if (path.empty() || ::lstat(path.c_str(), &info) != 0) {

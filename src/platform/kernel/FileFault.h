@@ -2,8 +2,10 @@
 // A test switch of the file layer: makes one of the coming calls that change files fail as the
 // disk or the system would, so writers can be checked at every step. Counted calls: CreateFileW
 // with write access, WriteFile, FlushFileBuffers, CloseHandle of a file, MoveFileExW and
-// FlushFolderBuffers. A failed WriteFile has written half of its bytes first; a failed
-// CloseHandle still closes the handle. Process-wide; tests only.
+// FlushFolderBuffers; DeleteFileW too while a stop waits (a failed delete leaves clutter only,
+// but a crash between two deletes leaves a folder of its own). A failed WriteFile has written
+// half of its bytes first; a failed CloseHandle still closes the handle. Process-wide; tests
+// only.
 
 #include <functional>
 #include <string_view>
@@ -28,6 +30,7 @@ enum class FileCall
     Close,
     Move,
     FlushFolder,
+    Delete,
 };
 
 // The call after skip counted calls fails with the POSIX error (ENOSPC, EIO, EACCES ...).

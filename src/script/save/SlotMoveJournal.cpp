@@ -18,6 +18,7 @@
 #include "script/save/SaveStore.h"
 #include "script/save/SlotFileMoves.h"
 #include "script/save/SlotMoveRepair.h"
+#include "script/vm/BacklogStore.h"
 #include "script/vm/ScriptError.h"
 
 namespace {
@@ -117,7 +118,8 @@ bool EndsWithDrop(const CStringUTF8& name)
 // What the system file on disk says of the operation: done when it holds the bytes written last,
 // not done when it holds those the operation replaced, and either when both are the same (a
 // repeated save) or when the journal, an older build's, knows only the bytes written last. Any
-// other content, and a file lost or unreadable, says nothing.
+// other content, and a file lost or unreadable, says nothing: an older build's journal cannot
+// tell the bytes replaced from any others.
 enum class SystemFileSays
 {
     Written,
@@ -150,32 +152,77 @@ SystemFileSays ReadWhatSystemFileSays(const SlotMoveJournal& journal, bool& read
     const bool written = hash == journal.SystemHash;
     const bool replaced = journal.HasPrevious && hash == journal.PreviousHash;
     if (written == replaced)
-        return written || journal.Version < 3 ? SystemFileSays::Either : SystemFileSays::Nothing;
+        return written ? SystemFileSays::Either : SystemFileSays::Nothing;
     if (written)
         return journal.Version < 3 ? SystemFileSays::Either : SystemFileSays::Written;
     return SystemFileSays::NotWritten;
+}
+
+// Whether a new file the journal names is in place and reads as what it is.
+bool NewFileReads(const CStringUTF8& name)
+{
+    CFile file;
+    if (!file.OpenRead(InFolder(name)))
+        return false;
+    const std::string& text = name.GetStdString();
+    const std::string_view bare = std::string_view(text).substr(text.starts_with("SP_") ? 3 : 0);
+    if (bare.starts_with("FLAG")) {
+        FlagBuffer state;
+        return state.Read(file.GetHandle());
+    }
+    if (bare.starts_with("SaveData")) {
+        ScriptValueTable data;
+        return data.Read(file.GetHandle());
+    }
+    return true;
 }
 
 // Whether every new file the journal still names is in place and reads as what it is: they come
 // only after the renames emptied their names, each written whole or not at all.
 bool NewFilesWhole(const SlotMoveJournal& journal)
 {
-    return std::ranges::all_of(journal.NewFiles, [](const CStringUTF8& name) {
-        CFile file;
-        if (!file.OpenRead(InFolder(name)))
+    return std::ranges::all_of(journal.NewFiles, NewFileReads);
+}
+
+// Whether the new files' writes were cut short: one not yet there, and each one there whole. They
+// all come before the system file's write, so that was never made.
+bool NewFilesCutShort(const SlotMoveJournal& journal)
+{
+    bool absent = false;
+    for (const CStringUTF8& name : journal.NewFiles) {
+        if (!Exists(name))
+            absent = true;
+        else if (!NewFileReads(name))
             return false;
-        const std::string& text = name.GetStdString();
-        const std::string_view bare = std::string_view(text).substr(text.starts_with("SP_") ? 3 : 0);
-        if (bare.starts_with("FLAG")) {
-            FlagBuffer state;
-            return state.Read(file.GetHandle());
+    }
+    return absent;
+}
+
+// Whether putting the renames back, newest first, would meet one whose source and target are both
+// gone: only the finish deletes a set-aside file, so it had begun and the system file it followed
+// was written, whatever the folder holds now. The new files leave their names first.
+bool FinishHadBegun(const SlotMoveJournal& journal)
+{
+    std::map<CStringUTF8, bool> present;
+    const auto there = [&present](const CStringUTF8& name) -> bool& {
+        auto found = present.find(name);
+        if (found == present.end())
+            found = present.emplace(name, Exists(name)).first;
+        return found->second;
+    };
+    for (const CStringUTF8& written : journal.NewFiles)
+        there(written) = false;
+    for (auto it = journal.Renames.rbegin(); it != journal.Renames.rend(); ++it) {
+        bool& source = there(it->first);
+        bool& target = there(it->second);
+        if (!source && !target)
+            return true;
+        if (target && !source) {
+            source = true;
+            target = false;
         }
-        if (bare.starts_with("SaveData")) {
-            ScriptValueTable data;
-            return data.Read(file.GetHandle());
-        }
-        return true;
-    });
+    }
+    return false;
 }
 
 // Renames a save's file, when it is there, to the first free ".kept" name of its slot file's
@@ -236,9 +283,19 @@ bool SettleSetAsideFiles(std::vector<CStringUTF8>& kept)
         FindClose(search);
     }
     for (const auto& [slot, names] : by_slot) {
+        // Without a flag file, set aside or in place, they are what a finish left of a save and
+        // would come back as no save's files.
+        const auto flag = [](const CStringUTF8& name) {
+            const std::string& text = name.GetStdString();
+            return text.starts_with("FLAG") || text.starts_with("SP_FLAG");
+        };
+        CStringUTF8 first;
+        CStringUTF8 second;
+        const bool flagged = std::ranges::any_of(names, flag) || Exists(first.Format("FLAG%03u", slot)) ||
+                             Exists(second.Format("SP_FLAG%03u", slot));
         const bool keep =
             std::ranges::any_of(names, [](const CStringUTF8& name) { return Exists(WithoutDrop(name)); }) ||
-            !ListedOnDisk(slot);
+            !flagged || !ListedOnDisk(slot);
         for (const CStringUTF8& name : names) {
             const CStringUTF8 target = keep ? KeptSaveFileName(WithoutDrop(name)) : WithoutDrop(name);
             if (!RenameSaveFile(InFolder(name), InFolder(target)))
@@ -248,6 +305,42 @@ bool SettleSetAsideFiles(std::vector<CStringUTF8>& kept)
         }
     }
     return true;
+}
+
+// A kept flag file's save as its row showed it: the row, the note and when it was saved; empty for
+// any other file (the save then shows by its names alone).
+CStringUTF8 KeptSaveText(const CStringUTF8& kept, const std::string& slot_name, uint32_t slot)
+{
+    static constexpr std::array<const char*, 4> MANUAL = {"save %02u", "存档 %02u", "存檔 %02u", "%02u番"};
+    static constexpr std::array<const char*, 4> AUTO = {"auto save %02u", "自动存档 %02u", "自動存檔 %02u",
+                                                        "オートセーブ%02u番"};
+    static constexpr std::array<const char*, 4> QUICK = {"quick save %02u", "快速存档 %02u", "快速存檔 %02u",
+                                                         "クイックセーブ%02u番"};
+    static constexpr std::array<const char*, 4> NOTE = {" \"%s\"", "「%s」", "「%s」", "「%s」"};
+    static constexpr std::array<const char*, 4> SAVED = {
+        " (saved %04u-%02u-%02u %02u:%02u)", "（保存于 %04u-%02u-%02u %02u:%02u）",
+        "（儲存於 %04u-%02u-%02u %02u:%02u）", "（%04u/%02u/%02u %02u:%02u にセーブ）"};
+    const std::string_view bare = std::string_view(slot_name).substr(slot_name.starts_with("SP_") ? 3 : 0);
+    CFile file;
+    FlagBuffer state;
+    if (slot < SLOT_FIRST || slot > SLOT_LAST || !bare.starts_with("FLAG") ||
+        !file.OpenRead(InFolder(kept)) || !state.Read(file.GetHandle()) ||
+        !state.TestEngineState(ENGINE_STATE_SNAPSHOT))
+        return CStringUTF8();
+    const SaveSlotHeader header = SaveSlotHeader::OfStoredState(slot, state);
+    const int32_t group = SlotGroupOf(slot);
+    CStringUTF8 text;
+    text.Format(SaveStore::InPlayerLanguage(group == 0   ? MANUAL
+                                            : group == 1 ? AUTO
+                                                         : QUICK),
+                slot - SlotGroupFirst(group) + 1);
+    const CStringUTF8 note = header.GetComment();
+    if (!note.IsEmpty())
+        text.AppendFormat(SaveStore::InPlayerLanguage(NOTE), note.GetText());
+    if (header.Year != 0)
+        text.AppendFormat(SaveStore::InPlayerLanguage(SAVED), unsigned{header.Year}, unsigned{header.Month},
+                          unsigned{header.Day}, unsigned{header.Hour}, unsigned{header.Minute});
+    return text;
 }
 
 // What the player is told of saves a start kept aside: how many (the slots their files came from),
@@ -270,13 +363,21 @@ CStringUTF8 KeptSavesText(const std::vector<CStringUTF8>& kept)
         "中断されたセーブか削除で、一覧に戻せないセーブデータが %u 件残りました。そのファイルは %s "
         "に次の名前で残してあります。\n%s",
     };
+    static constexpr std::array<const char*, 4> SAVES = {"The saves: %s", "这些存档：%s", "這些存檔：%s",
+                                                         "残したセーブデータ：%s"};
     constexpr size_t NAMES_SHOWN = 16;
     std::set<uint32_t> slots;
     std::string names;
+    std::string saves;
     for (size_t i = 0; i < kept.size(); ++i) {
         const std::string& text = kept[i].GetStdString();
-        if (const auto number = SlotNumberOfFileName(std::string_view(text).substr(0, text.rfind(".kept"))))
+        const std::string slot_name = text.substr(0, text.rfind(".kept"));
+        if (const auto number = SlotNumberOfFileName(slot_name)) {
             slots.insert(*number);
+            const CStringUTF8 save = KeptSaveText(kept[i], slot_name, *number);
+            if (!save.IsEmpty())
+                saves += (saves.empty() ? "" : ", ") + save.GetStdString();
+        }
         if (i < NAMES_SHOWN)
             names += (i == 0 ? "" : ", ") + text;
     }
@@ -285,9 +386,13 @@ CStringUTF8 KeptSavesText(const std::vector<CStringUTF8>& kept)
     const CStringUTF8 folder = SaveStore::FolderFileName("");
     CStringUTF8 text;
     if (slots.size() <= 1)
-        return text.Format(SaveStore::InPlayerLanguage(ONE), folder.GetText(), names.c_str());
-    return text.Format(SaveStore::InPlayerLanguage(MANY), static_cast<unsigned>(slots.size()),
-                       folder.GetText(), names.c_str());
+        text.Format(SaveStore::InPlayerLanguage(ONE), folder.GetText(), names.c_str());
+    else
+        text.Format(SaveStore::InPlayerLanguage(MANY), static_cast<unsigned>(slots.size()), folder.GetText(),
+                    names.c_str());
+    CStringUTF8 told;
+    return saves.empty() ? text
+                         : text + "\n" + told.Format(SaveStore::InPlayerLanguage(SAVES), saves.c_str());
 }
 
 void ReportUnwritableJournal(const CStringUTF8& name, const CStringUTF8& reason)
@@ -470,8 +575,10 @@ bool RecoverSlotMoves()
     // so is what a move put back had written: both are kept aside.
     bool readable = false;
     const SystemFileSays system = ReadWhatSystemFileSays(journal, readable);
-    const bool forward = moved && (system == SystemFileSays::Written ||
+    const bool finish_begun = moved && FinishHadBegun(journal);
+    const bool forward = moved && (system == SystemFileSays::Written || finish_begun ||
                                    (system != SystemFileSays::NotWritten && NewFilesWhole(journal)));
+    bool unplaced = false;
     if (forward) {
         for (const auto& [from, to] : journal.Renames) {
             if (!EndsWithDrop(to))
@@ -484,20 +591,30 @@ bool RecoverSlotMoves()
     } else {
         if (moved) {
             // Every rename was made, so what the emptied slot holds is the new save's; once it is
-            // aside the journal says so, or a stop further on would take the restored files for
-            // new.
+            // gone or aside the journal says so, or a stop further on would take the restored files
+            // for new. A system file that proves the save unwritten, or one that cannot tell (a
+            // repeated save's) beside new files cut short, makes them a stopped save's own, which
+            // the player never saw saved; anything less keeps them.
+            const bool unwritten =
+                system == SystemFileSays::NotWritten ||
+                (system == SystemFileSays::Either && journal.Version >= 3 && NewFilesCutShort(journal));
             for (const CStringUTF8& written : journal.NewFiles) {
-                if (!KeepAside(written, written, kept))
+                if (unwritten)
+                    Remove(written);
+                else if (!KeepAside(written, written, kept))
                     return false;
             }
             if (!UnmarkSlotMovesMade())
                 return false;
         }
         // The renames made are a prefix of the plan; going back from the newest, each one made has
-        // its target present and its source gone, each one not made its source still there.
+        // its target present and its source gone, each one not made its source still there. One
+        // with neither lost a file since: the table must then come from the slot files.
         for (auto it = journal.Renames.rbegin(); it != journal.Renames.rend(); ++it) {
-            if (Exists(it->second) && !Exists(it->first) &&
-                !RenameSaveFile(InFolder(it->second), InFolder(it->first)))
+            const bool target = Exists(it->second);
+            const bool source = Exists(it->first);
+            unplaced = unplaced || (!target && !source);
+            if (target && !source && !RenameSaveFile(InFolder(it->second), InFolder(it->first)))
                 return false;
         }
     }
@@ -506,8 +623,8 @@ bool RecoverSlotMoves()
     // same bytes before and after lists the same either way; an older build's journal cannot tell
     // a repeated save's from the one written last.
     const bool listed = forward ? system == SystemFileSays::Written || system == SystemFileSays::Either
-                                : system == SystemFileSays::NotWritten ||
-                                      (system == SystemFileSays::Either && journal.Version >= 3);
+                                : !unplaced && (system == SystemFileSays::NotWritten ||
+                                                (system == SystemFileSays::Either && journal.Version >= 3));
     if (readable && !listed && !SaveStore::RelistSlotFiles(journal.SystemFile))
         return false;
     // Renames put back or made to ".kept" names are on the disk before the journal can go: without

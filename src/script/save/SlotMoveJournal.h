@@ -4,15 +4,17 @@
 // journal found later means the process stopped in between. The system file says how far the
 // operation went only while it holds bytes the journal knows: those written last (done) or, from
 // a journal that knows them, those it replaced (not done). Any other content, and a file lost or
-// unreadable, is trusted for nothing. Done, the move goes forward and only the set-aside files
-// remain to delete, even when a new file was damaged since (its load reports it). Not done, the
-// renames are put back newest first. Otherwise a move whose renames were all made and whose new
-// files are whole goes forward, else it is put back, and the slot table is then made again from
-// the slot files. No start deletes a file a save may still need: the new files of a move put back,
-// and the set-aside files of one gone forward without a system file that says so, are kept under
-// ".kept" names, and the player is told how many saves and under which names. A system file equal
-// before and after (a repeated save) leaves the choice to the new files. Both ways may stop and
-// run again. Names are kept relative to the save folder. Main thread only.
+// unreadable, is trusted for nothing. Done, or a set-aside file already deleted (only the finish
+// deletes one, after the system file), the move goes forward and only the set-aside files remain
+// to delete, even when a new file was damaged since (its load reports it). Not done, the new files
+// are the stopped save's own, which the player never saw saved: they go, and the renames are put
+// back newest first. Otherwise a move whose renames were all made and whose new files are whole
+// goes forward, else it is put back, and the slot table is then made again from the slot files.
+// No start deletes a file a save may still need: the new files of a move put back, and the
+// set-aside files of one gone forward, without a system file that says so, are kept under ".kept"
+// names, and the player is told which saves (row, note, time of saving) under which names. A
+// system file equal before and after (a repeated save) leaves the choice to the new files. Both
+// ways may stop and run again. Names are kept relative to the save folder. Main thread only.
 
 #include <cstdint>
 #include <span>

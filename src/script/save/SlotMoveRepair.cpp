@@ -65,6 +65,12 @@ public:
     }
 
     bool Has(const std::string& name) const { return m_names.contains(name); }
+    // Whether the name is held set aside or kept, under a name that adds to it.
+    bool HasAside(const std::string& name) const
+    {
+        const auto found = m_names.lower_bound(name + ".");
+        return found != m_names.end() && found->starts_with(name + ".");
+    }
 
     bool Rename(const std::string& from, const std::string& to)
     {
@@ -269,14 +275,24 @@ bool RowsShowTheirSaves(Folder& folder, bool second)
 // The folder alone puts a scenario's saves in order: what a slot holds without a save's flag file
 // and save data that read is what an interrupted move left of a save, kept aside; whole saves then
 // move down into the slots emptied before them, so that each group's run unbroken from its first
-// slot, in their order. A script's own flag file (no save's mark) stays, and keeps its slot. The
+// slot, in their order. A script's own flag file (no save's mark) stays, and keeps its slot, and
+// so does whatever lies past the reach of a move. The
 // selection files, shared by both scenarios, go with the first's.
 bool PutSlotFilesInOrder(Folder& folder, bool second, std::vector<CStringUTF8>& kept)
 {
     const size_t kinds = second ? SLOT_FILE_KINDS - 1 : SLOT_FILE_KINDS;
     for (int32_t group = 0; group < 3; ++group) {
-        uint32_t next = SlotGroupFirst(group);
+        // A move reaches one slot past a group's last save at most, its flag file in place or put
+        // aside; files beyond are a script's own (its save command writes save data under any
+        // slot's name).
+        uint32_t reach = SlotGroupFirst(group);
         for (uint32_t slot = SlotGroupFirst(group); slot <= SlotGroupLast(group); ++slot) {
+            const std::string flag = SlotFileName(FLAG_KIND, slot, second);
+            if (folder.HasAside(flag) || folder.ReadHeader(flag, slot))
+                reach = std::min(slot + 1, SlotGroupLast(group));
+        }
+        uint32_t next = SlotGroupFirst(group);
+        for (uint32_t slot = SlotGroupFirst(group); slot <= reach; ++slot) {
             std::vector<std::string> names;
             for (size_t kind = 0; kind < kinds; ++kind) {
                 if (folder.Has(SlotFileName(kind, slot, second)))

@@ -582,12 +582,15 @@ TEST_F(ISaveLoadThreadTest, ASaveWhoseThumbnailCannotBeWrittenIsKept)
 // slot 1 runs after one just like it in the same second: both write the same system file. Each
 // stop that leaves a journal is also followed, in turn, by the system file lost, damaged so that it
 // no longer reads, changed in a byte of its header or in a row's date, or put back as it was before
-// the operation, by the journal rewritten as the previous build wrote it, and by the new save's flag
-// file cut in half; a damaged journal by the same faults of the system file. No save's files are
-// then deleted but those a finished operation's own system file proves gone (some may be kept
-// aside, and the start says so, by name), and every listed row loads the save it shows.
+// the operation, by the journal rewritten as the builds before wrote it (versions 1 and 2), and by
+// the new save's flag file cut in half; a damaged journal by the same faults of the system file.
+// The stops fall between the finish's deletes too. No save's files are then deleted but those a
+// finished operation's own system file proves gone, or the stopped save's own where the system file
+// it replaced proves it unwritten (some may be kept aside, and the start says so, by name and row),
+// and every listed row loads the save it shows. A single stop keeps nothing aside and tells nothing.
 TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
 {
+    constexpr int32_t NEW_SAVE_ID = 7000;
     const char* long_switch = std::getenv("VESK_LONG_TESTS");
     const bool long_run = long_switch != nullptr && std::string(long_switch) == "1";
     SYSTEMTIME now{};
@@ -653,7 +656,7 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
     const auto start = [&](const Folder& files) {
         PutFolder(files);
         State().Assign(live);
-        Mark(7000);
+        Mark(NEW_SAVE_ID);
     };
     enum class Damage
     {
@@ -667,17 +670,18 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
     // What befalls the folder a stop left with its journal.
     enum class Fault
     {
-        SystemLost,     // the system file removed
-        SystemSpoilt,   // damaged so that it no longer reads
-        SystemHeader,   // a byte of its header changed, and it still reads
-        SystemRowDate,  // a row's date changed
-        SystemBefore,   // the one from before the operation put back
-        OlderJournal,   // the journal as the previous build wrote it
-        NewFlagFileCut, // the new save's flag file cut in half
+        SystemLost,      // the system file removed
+        SystemSpoilt,    // damaged so that it no longer reads
+        SystemHeader,    // a byte of its header changed, and it still reads
+        SystemRowDate,   // a row's date changed
+        SystemBefore,    // the one from before the operation put back
+        Version1Journal, // the journal as the builds before wrote it: the hash of the table only
+        Version2Journal, // the hash of the whole system file, none of the one it replaces
+        NewFlagFileCut,  // the new save's flag file cut in half
     };
     static constexpr const char* FAULT_NAMES[] = {
-        "system file lost",   "system file damaged",      "system file header", "row date",
-        "system file before", "previous build's journal", "new flag file cut"};
+        "system file lost",   "system file damaged", "system file header", "row date",
+        "system file before", "version-1 journal",   "version-2 journal",  "new flag file cut"};
     // Each save's id, from every flag file and save data in the folder, under any name but that of
     // a write cut short.
     const auto ids_kept = [&] {
@@ -702,7 +706,8 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
     };
     // The fault on the folder a stop left; false when it does not apply.
     const auto befall = [&](Fault fault, const std::string& journal_name,
-                            const Folder& before_operation_files, const std::vector<uint8_t>& table_after) {
+                            const Folder& before_operation_files, const std::vector<uint8_t>& table_after,
+                            const std::vector<uint8_t>& system_after) {
         switch (fault) {
         case Fault::SystemLost:
         case Fault::SystemSpoilt:
@@ -739,11 +744,14 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
             m_dir.Write("FLAG000", previous);
             return true;
         }
-        case Fault::OlderJournal: {
+        case Fault::Version1Journal:
+        case Fault::Version2Journal: {
             SlotMoveJournal journal;
             EXPECT_TRUE(journal.Decode(m_dir.Read(journal_name)));
-            journal.Version = 1;
-            journal.SystemHash = HashSaveBytes(table_after);
+            journal.Version = fault == Fault::Version1Journal ? 1 : 2;
+            journal.SystemHash = HashSaveBytes(fault == Fault::Version1Journal ? table_after : system_after);
+            journal.HasPrevious = false;
+            journal.PreviousHash = 0;
             m_dir.Write(journal_name, journal.Encode());
             return true;
         }
@@ -799,6 +807,20 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
             const auto start_after_fault = [&](const std::string& at, bool may_finish) {
                 const std::set<int32_t> kept_before = ids_kept();
                 const bool proven = may_finish && Exists("FLAG000") && m_dir.Read("FLAG000") == system_after;
+                // A save stopped before its system file was written, found beside the system file it
+                // replaced and every file it set aside, is none the player saw saved: its own may go.
+                const bool unwritten = [&] {
+                    SlotMoveJournal journal;
+                    const std::string name = Exists("slotmove.jnm") ? "slotmove.jnm" : "slotmove.jnl";
+                    if (!may_finish || !Exists(name) || !journal.Decode(m_dir.Read(name)) ||
+                        !Exists("FLAG000") || !first.contains("FLAG000") ||
+                        m_dir.Read("FLAG000") != first.at("FLAG000"))
+                        return false;
+                    return std::ranges::all_of(journal.Renames, [&](const auto& rename) {
+                        const std::string& to = rename.second.GetStdString();
+                        return !to.ends_with(".drop") || Exists(to);
+                    });
+                }();
                 const std::set<std::string> kept_names = KeptNames();
                 m_messages.clear();
                 const Listing listed = ListedAtNextStart(false);
@@ -807,7 +829,8 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
                     const bool finished_away = proven && std::ranges::none_of(after, [id](const auto& row) {
                                                    return row.second == id;
                                                });
-                    EXPECT_TRUE(kept_after.contains(id) || finished_away) << "save " << id << " gone, " << at;
+                    EXPECT_TRUE(kept_after.contains(id) || finished_away || (unwritten && id == NEW_SAVE_ID))
+                        << "save " << id << " gone, " << at;
                 }
                 ExpectRowsLoadTheirSaves(listed, at, long_run);
                 std::string told;
@@ -817,6 +840,14 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
                     EXPECT_TRUE(kept_names.contains(name) || told.find(name) != std::string::npos ||
                                 told.find("(+") != std::string::npos)
                         << name << " set aside untold, " << at << ": " << told;
+                    // A save kept aside is named by its row as well as by its files.
+                    FlagBuffer flag;
+                    const auto slot = SlotNumberOfFileName(name.substr(0, name.find('.')));
+                    if (!kept_names.contains(name) && name.starts_with("FLAG") && slot &&
+                        ReadFlag(name, flag) && SlotGroupOf(*slot) == 0) {
+                        EXPECT_NE(told.find(Name("save %02u", *slot)), std::string::npos)
+                            << name << " kept without its row, " << at << ": " << told;
+                    }
                 }
                 for (const std::string& name : Unowned(listed))
                     ADD_FAILURE() << name << " left, " << at;
@@ -860,12 +891,13 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
                     const Folder stopped = ReadFolder();
                     for (const Fault fault :
                          {Fault::SystemLost, Fault::SystemSpoilt, Fault::SystemHeader, Fault::SystemRowDate,
-                          Fault::SystemBefore, Fault::OlderJournal, Fault::NewFlagFileCut}) {
+                          Fault::SystemBefore, Fault::Version1Journal, Fault::Version2Journal,
+                          Fault::NewFlagFileCut}) {
                         const std::string at = std::string(FAULT_NAMES[static_cast<size_t>(fault)]) + " at " +
                                                std::to_string(stop_at);
                         PutFolder(stopped);
                         State().Assign(live);
-                        if (!befall(fault, journal_name, first, table_after))
+                        if (!befall(fault, journal_name, first, table_after, system_after))
                             continue;
                         ++fault_points[fault];
                         const Listing listed = start_after_fault(at, true);
@@ -923,7 +955,7 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
                                                   Fault::SystemRowDate, Fault::SystemBefore}) {
                             PutFolder(stopped);
                             State().Assign(live);
-                            if (befall(fault, "", first, table_after))
+                            if (befall(fault, "", first, table_after, system_after))
                                 start_after_fault(std::string("damaged journal, ") +
                                                       FAULT_NAMES[static_cast<size_t>(fault)] + " at " +
                                                       std::to_string(stop_at),
@@ -933,10 +965,17 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
                     }
                 }
 
+                m_messages.clear();
                 const Listing listed = ListedAtNextStart();
                 const bool done = listed == after;
                 EXPECT_TRUE(done || listed == before_operation) << "mixed at " << stop_at;
                 ++ended[done ? 1 : 0];
+                // One stop of a sound folder leaves nothing in doubt: the system file proves either
+                // way, so nothing is kept aside and nothing told.
+                if (damage == Damage::None) {
+                    EXPECT_EQ(KeptNames(), std::set<std::string>()) << "at " << stop_at;
+                    EXPECT_EQ(m_messages, std::vector<std::string>()) << "at " << stop_at;
+                }
                 EXPECT_EQ(Unowned(listed), std::vector<std::string>()) << "left at " << stop_at;
                 EXPECT_TRUE(Exists("config.xml")) << stop_at;
                 // The first and the last listed slot of each group load their save.
@@ -979,13 +1018,17 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
 // A quick save into an empty group, stopped at each file call with its journal made unreadable:
 // the next start lists what the system file on disk lists, and the stopped save's files, which no
 // table lists, are kept aside rather than left for a rebuilt system file to list; the player is
-// told of the journal by its name.
+// told of the journal by its name. Save data the script's own save command wrote under a slot's
+// name past the saves stays where it is.
 TEST_F(ISaveLoadThreadTest, ADamagedJournalLeavesNoUnlistedSaveInItsSlot)
 {
     std::vector<uint8_t> table(SLOT_TABLE_SIZE);
     for (uint32_t slot : {1u, 2u})
         PutLoadableSlot(table, slot, static_cast<int32_t>(slot) + 800);
     PutSystemTable(table);
+    std::string script_data;
+    ScriptValueTable().AppendTo(script_data);
+    m_dir.Write("SaveData050.dat", script_data);
     const Folder first = ReadFolder();
     int journal_stops = 0;
     for (int stop_at = 0;; ++stop_at) {
@@ -1016,8 +1059,12 @@ TEST_F(ISaveLoadThreadTest, ADamagedJournalLeavesNoUnlistedSaveInItsSlot)
         // The box names the journal first: no script has run, so it names no script line.
         EXPECT_TRUE(!m_messages.empty() && m_messages[0].starts_with(Path("slotmove.jn")))
             << (m_messages.empty() ? "no box" : m_messages[0]) << " at " << stop_at;
-        for (const std::string& name : Unowned(listed))
-            EXPECT_NE(name.find(".kept"), std::string::npos) << name << " left at " << stop_at;
+        for (const std::string& name : Unowned(listed)) {
+            if (name != "SaveData050.dat") {
+                EXPECT_NE(name.find(".kept"), std::string::npos) << name << " left at " << stop_at;
+            }
+        }
+        EXPECT_TRUE(Exists("SaveData050.dat")) << stop_at;
         m_messages.clear();
     }
     EXPECT_GT(journal_stops, 2);

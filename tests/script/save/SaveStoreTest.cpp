@@ -294,8 +294,8 @@ TEST_F(SaveStoreTest, AnOlderBuildsJournalIsStillFinishedAndNeverDeletesTheNewSa
 }
 
 // A stop after a save's system file was written and before its journal went: the system file
-// says the save was not made only while it holds the very bytes the save replaced (its new files
-// are then kept aside, not deleted); any other content says nothing (a save whose files are whole
+// says the save was not made only while it holds the very bytes the save replaced (its new files,
+// which the player never saw saved, then go and nothing is told); any other content says nothing (a save whose files are whole
 // goes forward, what it replaced kept aside, the table made from the slot files, the folder
 // flushed before the journal goes); the bytes the save wrote say it was made, even when a new file
 // was damaged since. The player hears of each save kept aside, and under which names.
@@ -360,12 +360,8 @@ TEST_F(SaveStoreTest, AStoppedSavesSystemFileIsBelievedOnlyForTheBytesItsJournal
         switch (found) {
         case Found::Before:
             EXPECT_TRUE(holds("FLAG001", older, true) && holds("SaveData001.dat", older, false));
-            EXPECT_TRUE(holds("FLAG001.kept", newer, true) && holds("SaveData001.dat.kept", newer, false));
-            EXPECT_EQ(Folder().size(), 5u);
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0], "An interrupted save or delete left a save that could not be put back in the "
-                                "list. Its files were kept in " +
-                                    m_folder + " under these names:\nFLAG001.kept, SaveData001.dat.kept");
+            EXPECT_EQ(Folder().size(), 3u) << "the stopped save's own files go";
+            EXPECT_EQ(boxes, std::vector<std::string>());
             break;
         case Found::BeforeWithAByteChanged: {
             EXPECT_TRUE(holds("FLAG001", newer, true) && holds("SaveData001.dat", newer, false));
