@@ -297,13 +297,16 @@ protected:
             const bool owned =
                 !std::regex_match(name, match, slot_file) ||
                 listed.contains(static_cast<uint32_t>(std::stoi(match[1].matched ? match[1] : match[2]))) ||
-                name == "FLAG000";
+                name == "FLAG000" || m_scripts_own.contains(name);
             if (!owned || name.find(".drop") != std::string::npos || name.find(".jn") != std::string::npos ||
                 name.find(".tmp") != std::string::npos)
                 unowned.push_back(name);
         }
         return unowned;
     }
+
+    // Slot-named files a script wrote for itself, which no save owns.
+    std::set<std::string> m_scripts_own;
 
     // The document code a load threw, or -1 when it returned.
     template <typename Load>
@@ -613,6 +616,14 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
         }
     }
     PutSystemTable(table);
+    // Save data the script's own save command wrote past the saves: no repair moves it.
+    const std::string script_data = Name("SaveData%03u.dat", 50);
+    if (!long_run) {
+        std::string bytes;
+        ScriptValueTable().AppendTo(bytes);
+        m_dir.Write(script_data, bytes);
+        m_scripts_own.insert(script_data);
+    }
     m_dir.Write("config.xml", std::string("<?xml version=\"1.0\" ?>\n<Config>\n\t<A>1</A>\n</Config>\n"));
     CFuncOneMes().ResizeReadBuffer(64); // so that quitting saves what was read
     const Folder sound = ReadFolder();
@@ -851,6 +862,7 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
                 }
                 for (const std::string& name : Unowned(listed))
                     ADD_FAILURE() << name << " left, " << at;
+                EXPECT_TRUE(long_run || Exists(script_data)) << "the script's save data moved, " << at;
                 return listed;
             };
             int ended[2] = {0, 0};
@@ -1018,17 +1030,13 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
 // A quick save into an empty group, stopped at each file call with its journal made unreadable:
 // the next start lists what the system file on disk lists, and the stopped save's files, which no
 // table lists, are kept aside rather than left for a rebuilt system file to list; the player is
-// told of the journal by its name. Save data the script's own save command wrote under a slot's
-// name past the saves stays where it is.
+// told of the journal by its name.
 TEST_F(ISaveLoadThreadTest, ADamagedJournalLeavesNoUnlistedSaveInItsSlot)
 {
     std::vector<uint8_t> table(SLOT_TABLE_SIZE);
     for (uint32_t slot : {1u, 2u})
         PutLoadableSlot(table, slot, static_cast<int32_t>(slot) + 800);
     PutSystemTable(table);
-    std::string script_data;
-    ScriptValueTable().AppendTo(script_data);
-    m_dir.Write("SaveData050.dat", script_data);
     const Folder first = ReadFolder();
     int journal_stops = 0;
     for (int stop_at = 0;; ++stop_at) {
@@ -1059,12 +1067,8 @@ TEST_F(ISaveLoadThreadTest, ADamagedJournalLeavesNoUnlistedSaveInItsSlot)
         // The box names the journal first: no script has run, so it names no script line.
         EXPECT_TRUE(!m_messages.empty() && m_messages[0].starts_with(Path("slotmove.jn")))
             << (m_messages.empty() ? "no box" : m_messages[0]) << " at " << stop_at;
-        for (const std::string& name : Unowned(listed)) {
-            if (name != "SaveData050.dat") {
-                EXPECT_NE(name.find(".kept"), std::string::npos) << name << " left at " << stop_at;
-            }
-        }
-        EXPECT_TRUE(Exists("SaveData050.dat")) << stop_at;
+        for (const std::string& name : Unowned(listed))
+            EXPECT_NE(name.find(".kept"), std::string::npos) << name << " left at " << stop_at;
         m_messages.clear();
     }
     EXPECT_GT(journal_stops, 2);
