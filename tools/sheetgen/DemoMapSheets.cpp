@@ -10,6 +10,7 @@
 #include "screens/map/CTimeSelect.h"
 #include "screens/map/SubMapLayout.h"
 #include "sheetgen/DemoSheets.h"
+#include "sheetgen/EveryLanguageWords.h"
 #include "textpaint/ShapePainter.h"
 
 namespace tools {
@@ -358,9 +359,27 @@ AkbPicture DemoAreaSheet(WordsLanguage language)
                                                   : CellWords{};
                                    },
                                    language, {WordsPlace::Top, 24});
+    // The plain sheet, shown in every language, names the back buttons below their mark in all
+    // four; the screens' checks read the button's middle, which stays clear.
+    if (language == WordsLanguage::Marks)
+        for (const SheetCell& cell : cells) {
+            const uint32_t column = cell.id - AREA_SHEET_BUTTON;
+            if (column != 2 && column != 4)
+                continue;
+            TextStyle style;
+            style.pixel_height = 24;
+            style.colour = WordsColour(CellColour(cell.id, cell.state), cell.state);
+            style.underline = cell.state == 1;
+            DrawEveryLanguage(sheet, BackWords(), AreaBackWordsBox(cell), style);
+        }
     for (const SheetCell& cell : cells)
         DrawRim(sheet, cell, 3);
     return sheet;
+}
+
+TextBox AreaBackWordsBox(const SheetCell& button)
+{
+    return {button.x + 4, button.y + 68, button.width - 8, button.height - 71};
 }
 
 AkbPicture DemoAreaSpots(bool places_file, WordsLanguage language)

@@ -343,8 +343,8 @@ CellWords NoticeKindWords(int32_t kind)
 
 CellWords NoticeKindNoteWords()
 {
-    return {"空き容量を確かめてください", "Please check the free disk space", "请检查磁盘剩余空间",
-            "請檢查磁碟剩餘空間"};
+    // One line high on the sheet: short enough for every language on it at a readable size.
+    return {"空き容量を確認", "Check the free disk space", "请检查磁盘空间", "請檢查磁碟空間"};
 }
 
 CellWords NoticeLineWords(int32_t line)
@@ -438,7 +438,7 @@ std::vector<EveryLanguagePlace> DialogEveryLanguagePlaces()
         if (cell.id == DIALOG_SHEET_PANEL_BOX)
             places.push_back({{cell.x + 561, cell.y + 224, 300, 96}, DoNotAskAgainWords(), 24});
         if (cell.id == DIALOG_SHEET_NOTE_FRAME)
-            places.push_back({{cell.x + 561, cell.y + 246, 300, 78}, DoNotShowAgainWords(), 24});
+            places.push_back({{cell.x + 561, cell.y + 244, 300, 82}, DoNotShowAgainWords(), 24});
     }
     return places;
 }
@@ -1452,6 +1452,31 @@ AkbPicture DemoBacklogCover(WordsLanguage language)
     return cover;
 }
 
+CellWords NameEntryButtonWords(uint32_t id)
+{
+    switch (id) {
+    case 0x200:
+        return {"左へ", "Left", "左移", "左移", "◀"};
+    case 0x201:
+        return {"右へ", "Right", "右移", "右移", "▶"};
+    case 0x202:
+        return {"一字消す", "Delete", "删除一字", "刪除一字", "×"};
+    case 0x400:
+        return {"元の名前", "Default", "默认名字", "預設名字", "★"};
+    case 0x500:
+        return {"決定", "OK", "确定", "確定", "○"};
+    default:
+        return {};
+    }
+}
+
+TextBox NameEntryButtonWordsBox(const SheetCell& button)
+{
+    // Right of the mark, which stands in the button's left part; clear of the rim.
+    constexpr int32_t MARK_WIDTH = 56;
+    return {button.x + MARK_WIDTH, button.y + 2, button.width - MARK_WIDTH - 4, button.height - 4};
+}
+
 AkbPicture DemoNameInputSheet(WordsLanguage language)
 {
     static const std::array<const char*, 10> rows{"あ", "か", "さ", "た", "な", "は", "ま", "や", "ら", "わ"};
@@ -1473,20 +1498,17 @@ AkbPicture DemoNameInputSheet(WordsLanguage language)
                                            return every({"漢字", "Kanji", "汉字", "漢字"});
                                        case 0x102:
                                            return every({"英数", "Letters", "字母", "字母"});
-                                       case 0x200:
-                                           return {"", "◀"};
-                                       case 0x201:
-                                           return {"", "▶"};
-                                       case 0x202:
-                                           return {"一字消す", "Delete", "删除一字", "刪除一字", "×"};
                                        case 0x300:
                                            return {"", "▲"};
                                        case 0x301:
                                            return {"", "▼"};
-                                       case 0x400:
-                                           return {"元の名前", "Default", "默认名字", "預設名字", "★"};
-                                       case 0x500:
-                                           return {"決定", "OK", "确定", "確定", "○"};
+                                       default:
+                                           break;
+                                       }
+                                       if (const CellWords words = NameEntryButtonWords(cell.id);
+                                           !words.english.empty())
+                                           return words;
+                                       switch (cell.id) {
                                        case NAME_SHEET_NAME_LABEL:
                                            return {"名前", "Name", "名字", "名字"};
                                        default:
@@ -1494,6 +1516,19 @@ AkbPicture DemoNameInputSheet(WordsLanguage language)
                                        }
                                    },
                                    language, {WordsPlace::Centre, 26});
+    // The plain sheet names each edit button right of its mark in every language, as the other
+    // screens' buttons are named.
+    if (language == WordsLanguage::Marks)
+        for (const SheetCell& cell : NameInputSheetCells()) {
+            const CellWords words = NameEntryButtonWords(cell.id);
+            if (words.english.empty())
+                continue;
+            TextStyle style;
+            style.pixel_height = 26;
+            style.colour = WordsColour(CellColour(cell.id, cell.state), cell.state);
+            style.underline = cell.state == 1;
+            DrawEveryLanguage(sheet, words, NameEntryButtonWordsBox(cell), style);
+        }
     // The reading label: the screen writes the group's kana 33 pixels into it, 48 wide, so the
     // label's own words stand in its right part, small, clear of the kana.
     TextStyle style;
