@@ -330,8 +330,8 @@ void DrawEveryWordedPicture()
     using tools::WordsLanguage;
     const WordsLanguage plain = WordsLanguage::Marks;
     const tools::AkbPicture backdrop = tools::BuildSheet(1920, 1080, {{0, 0, 1920, 1080, 0x1234, 0, ""}});
-    for (const WordsLanguage language : {plain, WordsLanguage::English, WordsLanguage::Simplified,
-                                         WordsLanguage::Traditional}) {
+    for (const WordsLanguage language :
+         {plain, WordsLanguage::English, WordsLanguage::Simplified, WordsLanguage::Traditional}) {
         tools::DemoDialogSheet(language);
         tools::CaptionedCGPictures(language);
     }
@@ -355,8 +355,8 @@ void DrawEveryWordedPicture()
     tools::DemoBacklogCover(plain);
     tools::DemoConfigSheet(plain);
     tools::DemoConfigCover(plain);
-    tools::DemoScreenBackground(backdrop, 0,
-                                tools::EveryLanguage({"システム設定", "System settings", "系统设置", "系統設定"}));
+    tools::DemoScreenBackground(
+        backdrop, 0, tools::EveryLanguage({"システム設定", "System settings", "系统设置", "系統設定"}));
     tools::DemoSoundBackground(backdrop, plain);
     tools::DemoChoiceSheet(plain);
     for (const uint32_t first :
@@ -387,9 +387,10 @@ TEST(DemoSheets, EveryWordIsLaidAtAReadableSize)
     ASSERT_GT(watch.Lines().size(), 5000u) << "the pictures no longer draw their words through the watch";
     std::set<std::string> small;
     for (const tools::DrawnLine& line : watch.Lines())
-        if (line.pixel_height < SMALLEST_READABLE_EM)
-            small.insert(std::to_string(line.pixel_height) + ": " + line.text + " in " +
-                         std::to_string(line.box.width) + " x " + std::to_string(line.box.height));
+        if (!line.text.empty() && (line.pixel_height < SMALLEST_READABLE_EM || line.width > line.box.width))
+            small.insert(std::to_string(line.pixel_height) + ": " + line.text + " (" +
+                         std::to_string(line.width) + " wide) in " + std::to_string(line.box.width) + " x " +
+                         std::to_string(line.box.height));
     std::string told;
     for (const std::string& line : small)
         told += "\n  " + line;

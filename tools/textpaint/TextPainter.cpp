@@ -77,7 +77,7 @@ TextBox DrawText(AkbPicture& picture, const TextBox& box, std::string_view utf8,
         width = Measure(text, font);
     }
     if (g_watch != nullptr)
-        g_watch->m_lines.push_back({std::string(utf8), height, box});
+        g_watch->m_lines.push_back({std::string(utf8), height, box, width});
     auto& engine = platform::gdi::FontEngine::GetInstance();
     const std::optional<TEXTMETRICW> metrics = engine.GetTextMetrics(font);
     const int32_t ascent = metrics ? metrics->tmAscent : height;
@@ -117,7 +117,8 @@ TextBox DrawText(AkbPicture& picture, const TextBox& box, std::string_view utf8,
     return {std::max(left, box.x), box.y, std::min(width, box.width), box.height};
 }
 
-DrawnTextWatch::DrawnTextWatch() : m_outer(g_watch)
+DrawnTextWatch::DrawnTextWatch()
+    : m_outer(g_watch)
 {
     g_watch = this;
 }

@@ -49,6 +49,7 @@ struct DrawnLine
     std::string text;
     int32_t pixel_height = 0;
     TextBox box;
+    int32_t width = 0; // at that em: wider than the box, the line is cut
 };
 class DrawnTextWatch
 {
