@@ -724,7 +724,7 @@ AkbPicture DemoConfigCover(WordsLanguage language)
         {{87, 636, 110, 54}, {"緑", "Green", "绿", "綠"}},
         {{877, 636, 110, 54}, {"青", "Blue", "蓝", "藍"}},
         // One line: the page's view ends below it until it is scrolled, a second line would hide.
-        {{87, 700, 900, 40}, {"確認の表示", "Ask before", "操作前确认", "操作前確認"}},
+        {{87, 686, 900, 36}, {"確認の表示", "Ask before", "操作前确认", "操作前確認"}},
         {{87, 1150, 900, 60}, {"右クリックの動作", "What a right click does", "右键的功能", "右鍵的功能"}},
         // The speed radios' groups at their left, so each radio's meaning fits above it: the
         // screen effects run whole, at twice the pace or at once; the map's walk goes slow,
