@@ -44,6 +44,8 @@ int DifferingFromEveryLanguage(const Frame& frame, const tools::EveryLanguagePla
 {
     const tools::EveryLanguageLayout layout =
         tools::LayOutEveryLanguage(place.words, place.box, place.largest_em);
+    // Read at the smallest size a player reads in a window of the default size, or larger.
+    EXPECT_GE(layout.em, 20) << place.words.english;
     std::string all;
     for (const tools::EveryLanguageLine& line : layout.lines)
         all += line.text + "\n";

@@ -13,6 +13,7 @@
 #include "sheetgen/MusicSheets.h"
 #include "sheetgen/SaveLoadSheets.h"
 #include "sheetgen/SlotSheet.h"
+#include "textpaint/TextPainter.h"
 
 namespace {
 
@@ -318,4 +319,80 @@ TEST(DemoSheets, TheFigurePlacesAreAnsweredOverTheirRectanglesClearOfTheFigure)
         EXPECT_EQ(covered, 0) << "place " << k + 1 << ": under the figure";
     }
     EXPECT_EQ(answered, area) << "the id picture answers outside the places, or they overlap";
+}
+
+namespace {
+
+// Every picture of the demo that carries words, in each form the game loads: a language's own
+// form, or the plain form (marks) that every language is shown.
+void DrawEveryWordedPicture()
+{
+    using tools::WordsLanguage;
+    const WordsLanguage plain = WordsLanguage::Marks;
+    const tools::AkbPicture backdrop = tools::BuildSheet(1920, 1080, {{0, 0, 1920, 1080, 0x1234, 0, ""}});
+    for (const WordsLanguage language :
+         {plain, WordsLanguage::English, WordsLanguage::Simplified, WordsLanguage::Traditional}) {
+        tools::DemoDialogSheet(language);
+        tools::CaptionedCGPictures(language);
+    }
+    for (const WordsLanguage language : {WordsLanguage::Japanese, WordsLanguage::English,
+                                         WordsLanguage::Simplified, WordsLanguage::Traditional}) {
+        tools::DemoTitleSheet(language);
+        tools::DemoSoundCover(language);
+        tools::DemoGalleryListSheet(language);
+        tools::DemoGalleryModeSheet(language);
+        tools::DemoGalleryCoverSheet(language);
+        tools::DemoMusicRowSheet(language);
+        tools::DemoMusicControlSheet(language);
+        tools::DemoSaveLoadSheet(language);
+    }
+    tools::DemoConfigSheet(WordsLanguage::Traditional);
+    tools::DemoNoticeSheet(plain);
+    tools::DemoNameInputSheet(plain);
+    tools::DemoMessageSheet(plain);
+    tools::DemoSideMenuSheet(plain);
+    tools::DemoBacklogSheet(plain);
+    tools::DemoBacklogCover(plain);
+    tools::DemoConfigSheet(plain);
+    tools::DemoConfigCover(plain);
+    tools::DemoScreenBackground(
+        backdrop, 0, tools::EveryLanguage({"システム設定", "System settings", "系统设置", "系統設定"}));
+    tools::DemoSoundBackground(backdrop, plain);
+    tools::DemoChoiceSheet(plain);
+    for (const uint32_t first :
+         {0x3430u, 0x3450u, 0x3470u, 0x3530u, 0x3532u, 0x3533u, 0x3534u, 0x3630u, 0x3640u, 0x3650u})
+        tools::DemoThumbnailSheet(first, plain);
+    for (const int32_t slot : {0, 11, 17, 24})
+        tools::DemoMusicTrackPicture(slot, plain);
+    tools::DemoSlotSheet();
+    for (int32_t language = 0; language < 4; ++language) {
+        tools::DemoSlotBackground(language);
+        tools::DemoSaveLoadBackground(language);
+    }
+    tools::DemoMapPictureFiles();
+    tools::DemoCharacterPictureFiles();
+    tools::DemoFlagPictureFiles();
+}
+
+} // namespace
+
+// A player reads every word the demo's pictures carry at a size of at least 20 on the 1920 x 1080
+// screen, whatever its box: four languages that do not fit one line take more lines or a wider
+// box, never a smaller em.
+TEST(DemoSheets, EveryWordIsLaidAtAReadableSize)
+{
+    constexpr int32_t SMALLEST_READABLE_EM = 20;
+    const tools::DrawnTextWatch watch;
+    DrawEveryWordedPicture();
+    ASSERT_GT(watch.Lines().size(), 5000u) << "the pictures no longer draw their words through the watch";
+    std::set<std::string> small;
+    for (const tools::DrawnLine& line : watch.Lines())
+        if (!line.text.empty() && (line.pixel_height < SMALLEST_READABLE_EM || line.width > line.box.width))
+            small.insert(std::to_string(line.pixel_height) + ": " + line.text + " (" +
+                         std::to_string(line.width) + " wide) in " + std::to_string(line.box.width) + " x " +
+                         std::to_string(line.box.height));
+    std::string told;
+    for (const std::string& line : small)
+        told += "\n  " + line;
+    EXPECT_TRUE(small.empty()) << small.size() << " lines laid under " << SMALLEST_READABLE_EM << ":" << told;
 }

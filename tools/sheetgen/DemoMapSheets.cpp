@@ -10,6 +10,7 @@
 #include "screens/map/CTimeSelect.h"
 #include "screens/map/SubMapLayout.h"
 #include "sheetgen/DemoSheets.h"
+#include "sheetgen/EveryLanguageWords.h"
 #include "textpaint/ShapePainter.h"
 
 namespace tools {
@@ -62,19 +63,15 @@ AkbPicture DemoPlateSheet(WordsLanguage language)
         else if (cell.id == PLATE_COMMA)
             glyph(cell, ",", 20);
         else if (cell.id == PLATE_MORNING || cell.id == PLATE_AFTERNOON) {
-            // A narrow mark: the Chinese and Japanese words stand in two rows of one character.
             const bool morning = cell.id == PLATE_MORNING;
-            if (language == WordsLanguage::English) {
-                glyph(cell, morning ? "AM" : "PM", 16);
-            } else {
-                const WordsLayout layout{WordsPlace::Centre, 22};
-                const std::string mark = WordsIn(morning ? AmWords() : PmWords(), language);
-                // Two characters of three bytes each.
-                DrawOnPart(sheet, cell, cell.x, cell.y + 2, cell.width, 24, {"", mark.substr(0, 3)}, language,
-                           layout);
-                DrawOnPart(sheet, cell, cell.x, cell.y + 26, cell.width, 24, {"", mark.substr(3)}, language,
-                           layout);
-            }
+            // A narrow mark: two rows of one character (letter) each, in every language.
+            const WordsLayout layout{WordsPlace::Centre, 22};
+            const std::string mark = WordsIn(morning ? AmWords() : PmWords(), language);
+            const size_t first = language == WordsLanguage::English ? 1 : 3; // a letter, or three bytes
+            DrawOnPart(sheet, cell, cell.x, cell.y + 2, cell.width, 24, {"", mark.substr(0, first)}, language,
+                       layout);
+            DrawOnPart(sheet, cell, cell.x, cell.y + 26, cell.width, 24, {"", mark.substr(first)}, language,
+                       layout);
         } else if (cell.id == PLATE_MONEY)
             // Left of where the digits go (from x 143).
             DrawOnPart(sheet, cell, cell.x + 6, cell.y, 130, cell.height,
@@ -144,9 +141,13 @@ AkbPicture DemoSubMapPartsSheet(int32_t kind, WordsLanguage language)
         const CellWords words{name.japanese, name.english, name.simplified, name.traditional};
         // The first sub map names a spot along its top: the faces of the people there stand
         // under the name.
+        // A name too long for one line there takes two, in a deeper band.
+        const bool two_lines = MeasureText(WordsIn(words, language), SMALLEST_WORDS_EM, true) >
+                               CellWordsBox(cell, {WordsPlace::Top, 22}).width;
         DrawCellWords(sheet, cell, words, language,
-                      kind == SUBMAP_KIND_FIRST ? WordsLayout{WordsPlace::Top, 22}
-                                                : WordsLayout{WordsPlace::Centre, 28});
+                      kind != SUBMAP_KIND_FIRST ? WordsLayout{WordsPlace::Centre, 28}
+                      : two_lines               ? WordsLayout{WordsPlace::Top, 36}
+                                                : WordsLayout{WordsPlace::Top, 22});
     }
     // Places and the back button are framed signs on the map.
     for (const SheetCell& cell : cells)
@@ -358,9 +359,27 @@ AkbPicture DemoAreaSheet(WordsLanguage language)
                                                   : CellWords{};
                                    },
                                    language, {WordsPlace::Top, 24});
+    // The plain sheet, shown in every language, names the back buttons below their mark in all
+    // four; the screens' checks read the button's middle, which stays clear.
+    if (language == WordsLanguage::Marks)
+        for (const SheetCell& cell : cells) {
+            const uint32_t column = cell.id - AREA_SHEET_BUTTON;
+            if (column != 2 && column != 4)
+                continue;
+            TextStyle style;
+            style.pixel_height = 24;
+            style.colour = WordsColour(CellColour(cell.id, cell.state), cell.state);
+            style.underline = cell.state == 1;
+            DrawEveryLanguage(sheet, BackWords(), AreaBackWordsBox(cell), style);
+        }
     for (const SheetCell& cell : cells)
         DrawRim(sheet, cell, 3);
     return sheet;
+}
+
+TextBox AreaBackWordsBox(const SheetCell& button)
+{
+    return {button.x + 4, button.y + 68, button.width - 8, button.height - 71};
 }
 
 AkbPicture DemoAreaSpots(bool places_file, WordsLanguage language)
@@ -378,7 +397,7 @@ AkbPicture DemoAreaSpots(bool places_file, WordsLanguage language)
         TextStyle style;
         style.pixel_height = 26;
         style.colour = 0xFFFFF0C0u;
-        DrawText(picture, {x + 4, y + height / 2 - 20, width - 8, 40}, WordsIn(words, language), style);
+        DrawWordsWrapped(picture, {x + 4, y + 4, width - 8, height - 8}, WordsIn(words, language), style);
     };
     if (places_file) {
         // A place of the screen's own table answers one group up: named as it answers.
@@ -436,8 +455,9 @@ AkbPicture DemoFigureSpots(WordsLanguage language)
         TextStyle style;
         style.pixel_height = 30;
         style.colour = 0xFFFFF0C0u;
-        DrawText(picture, {area.left + 8, area.top + height / 2 - 22, width - 16, 44},
-                 WordsIn({name.japanese, name.english, name.simplified, name.traditional}, language), style);
+        DrawWordsWrapped(picture, {area.left + 8, area.top + 4, width - 16, height - 8},
+                         WordsIn({name.japanese, name.english, name.simplified, name.traditional}, language),
+                         style);
     }
     return picture;
 }

@@ -28,6 +28,8 @@ AkbPicture DemoSubMapPartsSheet(int32_t kind, WordsLanguage language);
 AkbPicture DemoSubMapBackground(int32_t kind, WordsLanguage language);
 // The place and area screens' buttons with their words.
 AkbPicture DemoAreaSheet(WordsLanguage language);
+// Where the plain sheet names a back button (columns 2 and 4) in every language, below its mark.
+TextBox AreaBackWordsBox(const SheetCell& button);
 // What the area screens over "area_ids.akb" (places_file false) and "area_places.area" show of
 // their places: a framed, named spot over each hit area, the rest clear.
 AkbPicture DemoAreaSpots(bool places_file, WordsLanguage language);

@@ -93,7 +93,7 @@ CellWords TitleButtonWords(int32_t page, int32_t item)
           {"おまけ", "Extras", "特典", "特典"},
           {"終了", "Exit", "退出", "離開"}}},
         {{ExtrasTabWords(256),
-          {"回想と音楽", "Replay and music", "回想与音乐", "回想與音樂"},
+          {"回想と音楽", "Scenes and music", "回想与音乐", "回想與音樂"},
           SlotMachineWords()}},
         {{ExtrasTabWords(257), ExtrasTabWords(258), ExtrasTabWords(256)}},
         {{SlotMachineWords(), {"おまけを閉じる", "Close the extras", "关闭特典", "關閉特典"}}},
@@ -343,8 +343,8 @@ CellWords NoticeKindWords(int32_t kind)
 
 CellWords NoticeKindNoteWords()
 {
-    return {"空き容量を確かめてください", "Please check the free disk space", "请检查磁盘剩余空间",
-            "請檢查磁碟剩餘空間"};
+    // One line high on the sheet: short enough for every language on it at a readable size.
+    return {"空き容量を確認", "Check the free disk space", "请检查磁盘空间", "請檢查磁碟空間"};
 }
 
 CellWords NoticeLineWords(int32_t line)
@@ -438,7 +438,7 @@ std::vector<EveryLanguagePlace> DialogEveryLanguagePlaces()
         if (cell.id == DIALOG_SHEET_PANEL_BOX)
             places.push_back({{cell.x + 561, cell.y + 224, 300, 96}, DoNotAskAgainWords(), 24});
         if (cell.id == DIALOG_SHEET_NOTE_FRAME)
-            places.push_back({{cell.x + 561, cell.y + 246, 300, 78}, DoNotShowAgainWords(), 24});
+            places.push_back({{cell.x + 561, cell.y + 244, 300, 82}, DoNotShowAgainWords(), 24});
     }
     return places;
 }
@@ -536,7 +536,8 @@ AkbPicture DemoDialogSheet(WordsLanguage language)
             DrawCellWords(sheet, {cell.x, cell.y, cell.width, cell.height, cell.id, 0, ""}, {"", "✓"},
                           language, {WordsPlace::Centre, 34});
         if (cell.id == 0x200 && cell.width == 54)
-            DrawCellWords(sheet, {cell.x, cell.y, cell.width, cell.height, cell.id, cell.state, ""},
+            // Across the whole small button: its inset would cut the word.
+            DrawCellWords(sheet, {cell.x - 5, cell.y, cell.width + 10, cell.height, cell.id, cell.state, ""},
                           {"消去", "Clear", "清除", "清除", "×"}, language, {WordsPlace::Centre, 20});
         if (cell.id == DIALOG_SHEET_NOTE_FRAME) {
             // The note's text line (from (207, 119), 28 high; 30 half cells and the caret wide)
@@ -722,7 +723,8 @@ AkbPicture DemoConfigCover(WordsLanguage language)
         {{877, 576, 110, 54}, {"赤", "Red", "红", "紅"}},
         {{87, 636, 110, 54}, {"緑", "Green", "绿", "綠"}},
         {{877, 636, 110, 54}, {"青", "Blue", "蓝", "藍"}},
-        {{87, 700, 900, 60}, {"確認の表示", "Ask before", "操作前确认", "操作前確認"}},
+        // One line: the page's view ends below it until it is scrolled, a second line would hide.
+        {{87, 686, 900, 36}, {"確認の表示", "Ask before", "操作前确认", "操作前確認"}},
         {{87, 1150, 900, 60}, {"右クリックの動作", "What a right click does", "右键的功能", "右鍵的功能"}},
         // The speed radios' groups at their left, so each radio's meaning fits above it: the
         // screen effects run whole, at twice the pace or at once; the map's walk goes slow,
@@ -754,16 +756,16 @@ AkbPicture DemoConfigCover(WordsLanguage language)
                                            {"標準", "Normal", "标准", "標準", "▶▶"},
                                            {"速い", "Fast", "快", "快", "▶▶▶"}};
     TextStyle radio_style = style;
-    radio_style.pixel_height = 19;
+    radio_style.pixel_height = SMALLEST_WORDS_EM;
     radio_style.align = TextAlign::Centre;
     constexpr int32_t VIEW_RIGHT = 1576;
     for (int32_t item = 0; item < 3; ++item) {
-        DrawText(cover, {377 + 154 * item - 44, 0, 140, 23}, WordsIn(effect_speeds[item], language),
+        DrawText(cover, {377 + 154 * item - 44, 0, 140, 24}, WordsIn(effect_speeds[item], language),
                  radio_style);
         const std::string map_speed = WordsIn(map_speeds[item], language);
         const int32_t width = MeasureText(map_speed, radio_style.pixel_height) + 4;
         const int32_t left = std::min(1233 + 154 * item + 26 - width / 2, VIEW_RIGHT - width);
-        DrawText(cover, {left, 0, width, 23}, map_speed, radio_style);
+        DrawText(cover, {left, 0, width, 24}, map_speed, radio_style);
     }
     // The speed sliders (text, one line, auto) and the window colour's four.
     constexpr int32_t SPEED_RANGE = 521;
@@ -1188,9 +1190,9 @@ CellWords TrackWords(int32_t slot)
         {11, {"憧れ", "Longing", "憧憬", "憧憬"}},
         {17, {"不気味", "Eerie", "诡异", "詭異"}},
         {19, {"震撼", "Tremor", "震撼", "震撼"}},
-        {23, {"イルミネーション", "Illumination", "灯饰", "燈飾"}},
+        {23, {"電飾", "Illumination", "灯饰", "燈飾"}},
         {24, {"スイート", "Sweet", "甜蜜", "甜蜜"}},
-        {25, {"スイート（英語）", "Sweet, in English", "甜蜜（英文）", "甜蜜（英文）"}},
+        {25, {"スイート英語版", "Sweet (EN)", "甜蜜（英文）", "甜蜜（英文）"}},
         {26, {"コンビニ", "Corner shop", "便利店", "便利商店"}},
         {27, {"元気", "Cheerful", "元气", "元氣"}},
         {28, {"クリスマス", "Christmas", "圣诞节", "聖誕節"}},
@@ -1372,8 +1374,20 @@ AkbPicture DemoSaveLoadSheet(WordsLanguage language)
         return {};
     };
     const std::vector<SheetCell> cells = SaveLoadSheetCells();
+    // The time-of-day marks and the currency fill their narrow cells: no inset, which would cut
+    // them.
+    const auto narrow = [](const SheetCell& cell) {
+        return cell.id == SAVELOAD_CELL_MARK || cell.id == SAVELOAD_CELL_MARK + 1 ||
+               cell.id == SAVELOAD_CELL_CURRENCY;
+    };
     AkbPicture sheet =
-        WordedSheet(SHEET_WIDTH, SHEET_HEIGHT, cells, words, language, {WordsPlace::Centre, 28});
+        WordedSheet(SHEET_WIDTH, SHEET_HEIGHT, cells,
+                    [&](const SheetCell& cell) { return narrow(cell) ? CellWords{} : words(cell); }, language,
+                    {WordsPlace::Centre, 28});
+    for (const SheetCell& cell : cells)
+        if (narrow(cell))
+            DrawCellWords(sheet, {cell.x - 4, cell.y, cell.width + 8, cell.height, cell.id, cell.state, ""},
+                          words(cell), language, {WordsPlace::Centre, 28});
     // The new-save row's three pictures (normal, hovered, pressed) say what the row does, in its
     // left part: its middle is where the screen's checks read the row.
     for (const SheetCell& cell : cells)
@@ -1387,7 +1401,7 @@ AkbPicture DemoSaveLoadSheet(WordsLanguage language)
     // Over the date and time of saving, which the screen writes as two-digit year, month and day:
     // what they are, so the date reads one way only.
     TextStyle caption;
-    caption.pixel_height = 18;
+    caption.pixel_height = SMALLEST_WORDS_EM;
     caption.colour = 0xFFE8E0F8u;
     caption.align = TextAlign::Left;
     const std::string saved = WordsIn({"セーブ日時（年/月/日 時:分:秒）", "Saved (year/month/day h:m:s)",
@@ -1396,7 +1410,7 @@ AkbPicture DemoSaveLoadSheet(WordsLanguage language)
     for (const SheetCell& cell : cells)
         if (cell.id >= SAVELOAD_CELL_ROW + 3 && cell.id < SAVELOAD_CELL_ROW + ROW_PICTURES)
             DrawText(sheet,
-                     {cell.x + SAVED_DATE_X, cell.y + SAVED_Y - 24, GAME_DATE_X - 16 - SAVED_DATE_X, 22},
+                     {cell.x + SAVED_DATE_X, cell.y + SAVED_Y - 27, GAME_DATE_X - 16 - SAVED_DATE_X, 25},
                      saved, caption);
     return sheet;
 }
@@ -1452,6 +1466,31 @@ AkbPicture DemoBacklogCover(WordsLanguage language)
     return cover;
 }
 
+CellWords NameEntryButtonWords(uint32_t id)
+{
+    switch (id) {
+    case 0x200:
+        return {"左へ", "Left", "左移", "左移", "◀"};
+    case 0x201:
+        return {"右へ", "Right", "右移", "右移", "▶"};
+    case 0x202:
+        return {"一字消す", "Delete", "删除一字", "刪除一字", "×"};
+    case 0x400:
+        return {"元の名前", "Default", "默认名字", "預設名字", "★"};
+    case 0x500:
+        return {"決定", "OK", "确定", "確定", "○"};
+    default:
+        return {};
+    }
+}
+
+TextBox NameEntryButtonWordsBox(const SheetCell& button)
+{
+    // Right of the mark, which stands in the button's left part; clear of the rim.
+    constexpr int32_t MARK_WIDTH = 56;
+    return {button.x + MARK_WIDTH, button.y + 2, button.width - MARK_WIDTH - 4, button.height - 4};
+}
+
 AkbPicture DemoNameInputSheet(WordsLanguage language)
 {
     static const std::array<const char*, 10> rows{"あ", "か", "さ", "た", "な", "は", "ま", "や", "ら", "わ"};
@@ -1460,44 +1499,54 @@ AkbPicture DemoNameInputSheet(WordsLanguage language)
     const auto every = [language](const CellWords& words) {
         return language == WordsLanguage::Marks ? EveryLanguage(words) : words;
     };
-    AkbPicture sheet = WordedSheet(NAME_SHEET_WIDTH, NAME_SHEET_HEIGHT, NameInputSheetCells(),
-                                   [&every](const SheetCell& cell) -> CellWords {
-                                       // The jump buttons lead to the kana of the kanji page's
-                                       // readings, which are Japanese in every language.
-                                       if (cell.id < 10 && cell.width == 104)
-                                           return {"", rows[cell.id]};
-                                       switch (cell.id) {
-                                       case 0x100:
-                                           return every({"かな", "Kana", "假名", "假名"});
-                                       case 0x101:
-                                           return every({"漢字", "Kanji", "汉字", "漢字"});
-                                       case 0x102:
-                                           return every({"英数", "Letters", "字母", "字母"});
-                                       case 0x200:
-                                           return {"", "◀"};
-                                       case 0x201:
-                                           return {"", "▶"};
-                                       case 0x202:
-                                           return {"一字消す", "Delete", "删除一字", "刪除一字", "×"};
-                                       case 0x300:
-                                           return {"", "▲"};
-                                       case 0x301:
-                                           return {"", "▼"};
-                                       case 0x400:
-                                           return {"元の名前", "Default", "默认名字", "預設名字", "★"};
-                                       case 0x500:
-                                           return {"決定", "OK", "确定", "確定", "○"};
-                                       case NAME_SHEET_NAME_LABEL:
-                                           return {"名前", "Name", "名字", "名字"};
-                                       default:
-                                           return {};
-                                       }
-                                   },
-                                   language, {WordsPlace::Centre, 26});
+    AkbPicture sheet =
+        WordedSheet(NAME_SHEET_WIDTH, NAME_SHEET_HEIGHT, NameInputSheetCells(),
+                    [&every](const SheetCell& cell) -> CellWords {
+                        // The jump buttons lead to the kana of the kanji page's
+                        // readings, which are Japanese in every language.
+                        if (cell.id < 10 && cell.width == 104)
+                            return {"", rows[cell.id]};
+                        switch (cell.id) {
+                        case 0x100:
+                            return every({"かな", "Kana", "假名", "假名"});
+                        case 0x101:
+                            return every({"漢字", "Kanji", "汉字", "漢字"});
+                        case 0x102:
+                            return every({"英数", "Letters", "字母", "字母"});
+                        case 0x300:
+                            return {"", "▲"};
+                        case 0x301:
+                            return {"", "▼"};
+                        default:
+                            break;
+                        }
+                        if (const CellWords words = NameEntryButtonWords(cell.id); !words.english.empty())
+                            return words;
+                        switch (cell.id) {
+                        case NAME_SHEET_NAME_LABEL:
+                            return {"名前", "Name", "名字", "名字"};
+                        default:
+                            return {};
+                        }
+                    },
+                    language, {WordsPlace::Centre, 26});
+    // The plain sheet names each edit button right of its mark in every language, as the other
+    // screens' buttons are named.
+    if (language == WordsLanguage::Marks)
+        for (const SheetCell& cell : NameInputSheetCells()) {
+            const CellWords words = NameEntryButtonWords(cell.id);
+            if (words.english.empty())
+                continue;
+            TextStyle style;
+            style.pixel_height = 26;
+            style.colour = WordsColour(CellColour(cell.id, cell.state), cell.state);
+            style.underline = cell.state == 1;
+            DrawEveryLanguage(sheet, words, NameEntryButtonWordsBox(cell), style);
+        }
     // The reading label: the screen writes the group's kana 33 pixels into it, 48 wide, so the
     // label's own words stand in its right part, small, clear of the kana.
     TextStyle style;
-    style.pixel_height = 19;
+    style.pixel_height = SMALLEST_WORDS_EM;
     style.colour = 0xFFE8E0F8u;
     for (const SheetCell& cell : NameInputSheetCells())
         if (cell.id == NAME_SHEET_READING) {
@@ -1623,11 +1672,12 @@ void DrawClockWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& w
     const std::string line = WordsIn(words, language);
     const TextBox box = CellWordsBox(cell, CLOCK);
     const bool latin = std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
-    if (latin || MeasureText(line, CLOCK.pixel_height / 2) <= box.width) {
+    if (MeasureText(line, latin ? SMALLEST_WORDS_EM : CLOCK.pixel_height / 2) <= box.width) {
         DrawCellWords(sheet, cell, words, language, CLOCK);
         return;
     }
     std::vector<std::string> characters;
+    (void)latin;
     for (size_t i = 0; i < line.size(); ++i) {
         if ((static_cast<uint8_t>(line[i]) & 0xC0) != 0x80)
             characters.emplace_back();
@@ -1637,11 +1687,11 @@ void DrawClockWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& w
     const int32_t row_height = cell.height / rows;
     TextStyle style;
     style.colour = WordsColour(CellColour(cell.id, cell.state), cell.state);
-    style.pixel_height = std::min(box.width, row_height) - 4;
+    style.pixel_height = std::min(cell.width, row_height) - 4;
     // The font's ink sits low in its line: each line stands two pixels higher, so the last clears
     // the cell's foot as the first its top.
     for (int32_t k = 0; k < rows; ++k)
-        DrawText(sheet, {box.x, cell.y + k * row_height - 2, box.width, row_height},
+        DrawText(sheet, {cell.x, cell.y + k * row_height - 2, cell.width, row_height},
                  characters[static_cast<size_t>(k)], style);
 }
 

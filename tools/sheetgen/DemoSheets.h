@@ -112,6 +112,10 @@ AkbPicture DemoSaveLoadBackground(int32_t language);
 AkbPicture DemoBacklogSheet(WordsLanguage language);
 AkbPicture DemoBacklogCover(WordsLanguage language);
 AkbPicture DemoNameInputSheet(WordsLanguage language);
+// The name entry's edit, default and confirm buttons (0x200, 0x201, 0x202, 0x400, 0x500), and where
+// the plain sheet names one in every language.
+CellWords NameEntryButtonWords(uint32_t id);
+TextBox NameEntryButtonWordsBox(const SheetCell& button);
 AkbPicture DemoChoiceSheet(WordsLanguage language);
 
 // The flag screens: the heroine list and its background of a language (0 English, 1 and 2

@@ -7,10 +7,6 @@ namespace tools {
 
 namespace {
 
-// Each language on a line of its own reads best; fewer, longer lines are taken only when their em
-// would fall below this.
-constexpr int32_t READABLE_EM = 20;
-
 // A line's band: room for the kana's and Chinese characters' full height and the Latin letters'
 // descenders, as DrawText places the baseline.
 int32_t Pitch(int32_t em)
@@ -18,10 +14,22 @@ int32_t Pitch(int32_t em)
     return (em * 27 + 19) / 20;
 }
 
-std::string Chinese(const CellWords& words)
+// Each Chinese form once, and none that reads as the Japanese words.
+std::vector<std::string> ChineseForms(const CellWords& words)
 {
-    return words.simplified == words.traditional ? words.simplified
-                                                 : words.simplified + " / " + words.traditional;
+    std::vector<std::string> forms;
+    for (const std::string* form : {&words.simplified, &words.traditional})
+        if (*form != words.japanese && std::find(forms.begin(), forms.end(), *form) == forms.end())
+            forms.push_back(*form);
+    return forms;
+}
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string line;
+    for (const std::string& part : parts)
+        line += (line.empty() ? "" : " / ") + part;
+    return line;
 }
 
 // The largest em up to the given one at which the lines fit the box, or 0.
@@ -44,12 +52,20 @@ EveryLanguageLayout LayOutEveryLanguage(const CellWords& words, const TextBox& b
     if (words.japanese.empty() || words.english.empty() || words.simplified.empty() ||
         words.traditional.empty())
         throw std::logic_error("words without every language's line: \"" + words.english + "\"");
-    const std::string chinese = Chinese(words);
-    const std::vector<std::vector<std::string>> choices{
-        {words.japanese, words.english, chinese},
-        {words.japanese + " / " + words.english, chinese},
-        {words.japanese + " / " + words.english + " / " + chinese},
-    };
+    // Each language on a line of its own reads best; a narrow box takes each Chinese form on its
+    // own line too, a low one fewer, longer lines.
+    const std::vector<std::string> forms = ChineseForms(words);
+    const std::string chinese = Joined(forms);
+    const std::string japanese_english = words.japanese + " / " + words.english;
+    std::vector<std::vector<std::string>> choices{{words.japanese, words.english}};
+    if (!forms.empty())
+        choices.front().push_back(chinese);
+    if (forms.size() == 2)
+        choices.push_back({words.japanese, words.english, forms[0], forms[1]});
+    choices.push_back(forms.empty() ? std::vector<std::string>{japanese_english}
+                                    : std::vector<std::string>{japanese_english, chinese});
+    if (!forms.empty())
+        choices.push_back({japanese_english + " / " + chinese});
     const std::vector<std::string>* chosen = nullptr;
     int32_t chosen_em = 0;
     for (const std::vector<std::string>& lines : choices) {
@@ -58,7 +74,7 @@ EveryLanguageLayout LayOutEveryLanguage(const CellWords& words, const TextBox& b
             chosen = &lines;
             chosen_em = em;
         }
-        if (chosen_em >= std::min(READABLE_EM, largest_em))
+        if (chosen_em > 0)
             break;
     }
     if (chosen == nullptr)

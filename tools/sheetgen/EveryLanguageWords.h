@@ -24,13 +24,15 @@ struct EveryLanguageLayout
     std::vector<EveryLanguageLine> lines;
 };
 
-// The smallest em the layout uses; below it a line is hard to read.
-inline constexpr int32_t EVERY_LANGUAGE_SMALLEST_EM = 14;
+// The smallest em the layout uses, on the 1920 x 1080 screen; below it a line is hard to read in a
+// window of the default size.
+inline constexpr int32_t EVERY_LANGUAGE_SMALLEST_EM = 20;
 
-// The four languages' words as lines: Japanese and English each on its own and the two Chinese
-// forms together (once when alike) while that keeps the em readable, else on fewer lines. The em is
-// the largest up to the given one at which every line fits the box whole; the lines are centred in
-// it. Throws std::logic_error when the words do not fit at the smallest em, or lack a language.
+// The four languages' words as lines: Japanese and English each on its own and the Chinese forms
+// together (each once, none that reads as the Japanese words) where they fit the box, else each
+// Chinese form on a line of its own, else on fewer lines. The em is the largest up to the given one
+// at which the first such layout fits the box whole; the lines are centred in it. Throws
+// std::logic_error when the words do not fit at the smallest em, or lack a language.
 EveryLanguageLayout LayOutEveryLanguage(const CellWords& words, const TextBox& box, int32_t largest_em);
 
 // Draws the laid-out words in the style given, whose pixel height is the largest em.

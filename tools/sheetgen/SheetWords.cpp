@@ -1,6 +1,7 @@
 #include "sheetgen/SheetWords.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tools {
 
@@ -101,10 +102,51 @@ void DrawCellWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& wo
         box.y += SHIFT;
         box.height -= SHIFT;
     }
-    style.pixel_height = std::min(layout.pixel_height, box.height * 4 / 5);
+    // Kept inside a low box, but never under the size a player reads in a window of the default
+    // size: the ink of a line at that em still fits a box of 20 rows.
+    style.pixel_height = std::max(std::min(layout.pixel_height, box.height * 4 / 5), SMALLEST_WORDS_EM);
     const std::string line = WordsIn(words, language);
     if (!line.empty())
-        DrawText(sheet, box, line, style);
+        DrawWordsWrapped(sheet, box, line, style);
+}
+
+void DrawWordsWrapped(AkbPicture& picture, const TextBox& box, const std::string& words, TextStyle style)
+{
+    const int32_t largest = style.pixel_height;
+    for (int32_t em = largest; em >= SMALLEST_WORDS_EM; --em)
+        if (MeasureText(words, em, style.bold) <= box.width) {
+            style.pixel_height = em;
+            DrawText(picture, box, words, style);
+            return;
+        }
+    // The break: the space nearest the middle, else the character boundary nearest it.
+    size_t split = std::string::npos;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const bool space = words[i] == ' ';
+        const bool boundary = (static_cast<uint8_t>(words[i]) & 0xC0) != 0x80 && i > 0;
+        const bool spaces = words.find(' ') != std::string::npos;
+        if ((spaces ? space : boundary) &&
+            (split == std::string::npos ||
+             std::abs(static_cast<int64_t>(i) - static_cast<int64_t>(words.size() / 2)) <
+                 std::abs(static_cast<int64_t>(split) - static_cast<int64_t>(words.size() / 2))))
+            split = i;
+    }
+    const std::string first = words.substr(0, split);
+    const std::string second =
+        split == std::string::npos ? std::string() : words.substr(words[split] == ' ' ? split + 1 : split);
+    for (int32_t em = largest; em >= SMALLEST_WORDS_EM; --em) {
+        const int32_t pitch = (em * 27 + 19) / 20;
+        if (2 * pitch > box.height || MeasureText(first, em, style.bold) > box.width ||
+            MeasureText(second, em, style.bold) > box.width)
+            continue;
+        style.pixel_height = em;
+        const int32_t top = box.y + (box.height - 2 * pitch) / 2;
+        DrawText(picture, {box.x, top, box.width, pitch}, first, style);
+        DrawText(picture, {box.x, top + pitch, box.width, pitch}, second, style);
+        return;
+    }
+    style.pixel_height = SMALLEST_WORDS_EM;
+    DrawText(picture, box, words, style); // cut: the writers' tests tell
 }
 
 void EraseTags(AkbPicture& sheet, const std::vector<SheetCell>& cells)

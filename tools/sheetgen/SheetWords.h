@@ -46,6 +46,14 @@ void DrawCellWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& wo
 void DrawCellsWords(AkbPicture& sheet, const std::vector<SheetCell>& cells, const CellWordsLookup& words,
                     WordsLanguage language, const WordsLayout& layout);
 
+// The smallest em of a word a player reads, on the 1920 x 1080 screen.
+inline constexpr int32_t SMALLEST_WORDS_EM = 20;
+
+// A line of words in the box at the style's em, or as large as it fits down to the smallest; one
+// too long for that stands on two lines, broken at the space nearest its middle (or between two
+// characters of a line without spaces).
+void DrawWordsWrapped(AkbPicture& picture, const TextBox& box, const std::string& words, TextStyle style);
+
 // The days of the week from Sunday, as the plate and the save slots write them.
 const CellWords& WeekdayWords(int32_t day);
 

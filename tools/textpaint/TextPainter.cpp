@@ -9,6 +9,8 @@ namespace tools {
 
 namespace {
 
+DrawnTextWatch* g_watch = nullptr;
+
 std::u32string DecodeUtf8(std::string_view text)
 {
     std::u32string out;
@@ -74,6 +76,8 @@ TextBox DrawText(AkbPicture& picture, const TextBox& box, std::string_view utf8,
         font = Font(--height, style.bold);
         width = Measure(text, font);
     }
+    if (g_watch != nullptr)
+        g_watch->m_lines.push_back({std::string(utf8), height, box, width});
     auto& engine = platform::gdi::FontEngine::GetInstance();
     const std::optional<TEXTMETRICW> metrics = engine.GetTextMetrics(font);
     const int32_t ascent = metrics ? metrics->tmAscent : height;
@@ -111,6 +115,17 @@ TextBox DrawText(AkbPicture& picture, const TextBox& box, std::string_view utf8,
                 plot(x, y, 64);
     }
     return {std::max(left, box.x), box.y, std::min(width, box.width), box.height};
+}
+
+DrawnTextWatch::DrawnTextWatch()
+    : m_outer(g_watch)
+{
+    g_watch = this;
+}
+
+DrawnTextWatch::~DrawnTextWatch()
+{
+    g_watch = m_outer;
 }
 
 } // namespace tools

@@ -4,7 +4,9 @@
 // fonts give the same bytes on every build.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "akbwriter/AkbWriter.h"
 
@@ -39,5 +41,29 @@ int32_t MeasureText(std::string_view utf8, int32_t pixel_height, bool bold = fal
 // coverage blends the colour over the pixels below (their alpha kept, raised to the text's).
 // Answers the box the ink can cover: its x and width where the line stands, the box's y and height.
 TextBox DrawText(AkbPicture& picture, const TextBox& box, std::string_view utf8, const TextStyle& style);
+
+// While one lives, every line DrawText lays is noted with the em it was laid at, after any
+// shrinking to fit its box: how the writers' tests find words too small to read.
+struct DrawnLine
+{
+    std::string text;
+    int32_t pixel_height = 0;
+    TextBox box;
+    int32_t width = 0; // at that em: wider than the box, the line is cut
+};
+class DrawnTextWatch
+{
+public:
+    DrawnTextWatch();
+    ~DrawnTextWatch();
+    DrawnTextWatch(const DrawnTextWatch&) = delete;
+    DrawnTextWatch& operator=(const DrawnTextWatch&) = delete;
+    const std::vector<DrawnLine>& Lines() const { return m_lines; }
+
+private:
+    friend TextBox DrawText(AkbPicture&, const TextBox&, std::string_view, const TextStyle&);
+    DrawnTextWatch* m_outer = nullptr;
+    std::vector<DrawnLine> m_lines;
+};
 
 } // namespace tools
