@@ -677,7 +677,8 @@ void LoadTheChoicesAutoSaveOverAnotherLine(DemoPlayer& x)
     })) << "the quick load did not bring the first line back";
 
     // The auto save from the side menu's load, its tab: the choice again, and the window under it
-    // no longer shows the first line the game showed before the load.
+    // shows the story's last line it stood over, no longer the first line the game showed before
+    // the load.
     ASSERT_TRUE(PressSideButton(x, SIDE_LOAD, SaveLoadShown)) << "no load screen from the side menu";
     ASSERT_TRUE(x.ClickUntil(24 + 264 + 126, 58, [](const Frame& frame) {
         return SaveLoadShown(frame) && RowUsed(frame, 0);
@@ -687,8 +688,8 @@ void LoadTheChoicesAutoSaveOverAnotherLine(DemoPlayer& x)
     ASSERT_TRUE(loaded) << "the auto save did not bring the choice back";
     x.Keep(*loaded, "choice_loaded_over_a_line");
     ExpectCaptionWhole(*loaded);
-    EXPECT_EQ(MessageLineCells(*loaded, 20).find('#'), std::string::npos)
-        << "the line shown before the load left under the choice";
+    EXPECT_EQ(StoryTextDiffering(*loaded, *shown), 0)
+        << "the choice came back without the line it stood over";
     ExpectNoErrorBox(x);
 
     // The first line's quick save is dated as the flag manager's calendar has the story's first

@@ -41,7 +41,7 @@ void LoadTheEpilogueOnANewStart(DemoPlayer& x, std::string& continued_line);
 // The epilogue loaded, the rest of the route to the special title, its back item, then Continue.
 void ContinueAfterTheEnding(DemoPlayer& x);
 // A quick save on the first line, the choice (its auto save), the quick load, then the auto save
-// loaded from the side menu: the choice comes back without the first line under it; the quick
+// loaded from the side menu: the choice comes back over the story's last line, not the first; the quick
 // save carries the calendar's weekday of its date.
 void LoadTheChoicesAutoSaveOverAnotherLine(DemoPlayer& x);
 // In a real window, where the layer draws its boxes: a save in the first slot, then the system

@@ -114,7 +114,8 @@ double QuietToneLevel(const std::vector<int16_t>& left, size_t from, size_t coun
     double imaginary = 0;
     double weights = 0;
     for (size_t i = 0; i < count && from + i < left.size(); ++i) {
-        const double weight = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / static_cast<double>(count - 1));
+        const double weight =
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / static_cast<double>(count - 1));
         const double phase = 2.0 * std::numbers::pi * hertz * static_cast<double>(i) / 44100.0;
         const double value = weight * left[from + i] / 32768.0;
         real += value * std::cos(phase);
@@ -185,6 +186,15 @@ int StoryTextIn(const platform::PngPicture& frame, int first, int last, int line
     constexpr int CELL = 48;
     constexpr int TEXT_X = 440;
     return WhiteIn(frame, TEXT_X + first * CELL, line_y, TEXT_X + (last + 1) * CELL, line_y + CELL);
+}
+
+int StoryTextDiffering(const platform::PngPicture& a, const platform::PngPicture& b)
+{
+    int differing = 0;
+    for (int y = STORY_LINE_Y - 12; y < STORY_LINE_Y + 120; ++y)
+        for (int x = 400; x < 1660; ++x)
+            differing += (WhiteIn(a, x, y, x + 1, y + 1) != WhiteIn(b, x, y, x + 1, y + 1)) ? 1 : 0;
+    return differing;
 }
 
 bool StoryPromptShown(const platform::PngPicture& frame)

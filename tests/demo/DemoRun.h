@@ -90,6 +90,10 @@ inline constexpr int COMMENT_BACK_Y = 928 + 63;
 inline constexpr int STORY_WINDOW_Y = 768;
 inline constexpr int STORY_LINE_Y = STORY_WINDOW_Y + 70 + 60 - 48;
 int StoryTextIn(const platform::PngPicture& frame, int first, int last, int line_y);
+// Pixels of the window's first two text lines (from x 400 to 1660) that show story text (white) in
+// one frame and not in the other: 0 for the same words in the same place, whatever lies behind the
+// window (the text's black outline keeps it out).
+int StoryTextDiffering(const platform::PngPicture& a, const platform::PngPicture& b);
 bool StoryPromptShown(const platform::PngPicture& frame);
 bool StoryNamePlateShown(const platform::PngPicture& frame);
 
