@@ -612,6 +612,20 @@ TEST_F(CNormalSelect2ThreadTest, SideMenuAndButtonRowActOverTheWindow)
     EXPECT_FALSE(IRightMenu::IsMenuOpen());
     EXPECT_EQ(IRightMenu::GetManualFlag(), 1);
     EXPECT_EQ(m_window->Running, 1);
+    // The shut menu's tab takes no click: the menu stays shut, silent, until the pointer leaves
+    // the menu's side and comes back.
+    m_window->Update();
+    EXPECT_EQ(m_window->GetButtonHover(), -1);
+    m_window->OnDecide();
+    EXPECT_TRUE(TakeOkCancelSounds().empty());
+    EXPECT_FALSE(IRightMenu::IsMenuOpen());
+    EXPECT_EQ(m_window->Running, 1);
+    PointAt(960, 500);
+    m_window->Update();
+    PointAt(1900, 500);
+    m_window->Update();
+    EXPECT_TRUE(IRightMenu::IsMenuOpen());
+    m_window->CloseMenu();
 
     // The row's hide button hides the window; the next click brings it back and picks nothing.
     CMesButton::MoveCursorToWindowArea(MESBUTTON_EDGE);
