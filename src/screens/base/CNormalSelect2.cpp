@@ -684,7 +684,9 @@ void CNormalSelect2::OnSideMenuCode(int32_t slot)
     case SIDE_MENU_TAB:
         ToggleMenu();
         SetManualFlag(1);
-        m_button_hover = -1;
+        // The row's hover stays on the tab, so the next turn finds the pointer off the shut menu
+        // and takes the tab's help down.
+        HoverId = -1;
         break;
     case SIDE_MENU_SAVE:
         // The save's thumbnail shows the choices over the line, as the player saw them.
