@@ -607,11 +607,29 @@ TEST_F(CNormalSelect2ThreadTest, SideMenuAndButtonRowActOverTheWindow)
     m_window->Update();
     EXPECT_EQ(m_window->GetButtonHover(), SIDE_MENU_GROUP);
     EXPECT_EQ(m_window->HoverId, -1);
+    CSpriteLayer* balloon = CMesButton::GetBalloonSprite();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_NE(balloon->IsVisible(), 0) << "the tab's help";
     m_window->OnDecide();
     EXPECT_FALSE(TakeOkCancelSounds().empty());
     EXPECT_FALSE(IRightMenu::IsMenuOpen());
     EXPECT_EQ(IRightMenu::GetManualFlag(), 1);
     EXPECT_EQ(m_window->Running, 1);
+    // The shut menu's tab takes no click, nor names itself: the menu stays shut, silent, until the
+    // pointer leaves the menu's side and comes back.
+    m_window->Update();
+    EXPECT_EQ(m_window->GetButtonHover(), -1);
+    EXPECT_EQ(balloon->IsVisible(), 0) << "the help of a tab that takes no click";
+    m_window->OnDecide();
+    EXPECT_TRUE(TakeOkCancelSounds().empty());
+    EXPECT_FALSE(IRightMenu::IsMenuOpen());
+    EXPECT_EQ(m_window->Running, 1);
+    PointAt(960, 500);
+    m_window->Update();
+    PointAt(1900, 500);
+    m_window->Update();
+    EXPECT_TRUE(IRightMenu::IsMenuOpen());
+    m_window->CloseMenu();
 
     // The row's hide button hides the window; the next click brings it back and picks nothing.
     CMesButton::MoveCursorToWindowArea(MESBUTTON_EDGE);

@@ -380,9 +380,7 @@ int32_t CMesButton::UpdateHover(int32_t previous_id, int32_t keep_enabled)
         id = STATUS_PLATE_BUTTON;
     else
         id = HitTestWindowAreas(screen.x, screen.y);
-    // Shut by its tab, the menu stays shut while the pointer is at the edge: its tab must still
-    // take a click there, which would otherwise end the message.
-    if (id == -1 && !IsMenuOpen() && GetManualFlag() != 0)
+    if (id == -1 && !IsMenuOpen() && GetManualFlag() != 0 && ShutTabTakesClicks())
         id = IRightMenu::HitTest(screen.x, screen.y);
     if (id == previous_id)
         return id;
@@ -541,11 +539,11 @@ void CMesButton::OnSideMenuButton(int32_t slot)
         SetManualFlag(1);
         break;
     case SIDE_MENU_SAVE:
-        // The save's thumbnail is the scene as the player left it, without the window and not
+        // The save's thumbnail is the scene with its line as the player saw it when saving, not
         // an older capture.
-        Hide();
         GameWork->ClearSnapshotTaken();
-        GameWork->TakeScreenSnapshot();
+        SnapshotWithoutMenu();
+        Hide();
         GameWork->RunSaveLoad(SYSTEM_PAGE_SAVE);
         RestoreWindow(0);
         break;
@@ -600,6 +598,19 @@ void CMesButton::OnSideMenuButton(int32_t slot)
     default:
         break;
     }
+}
+
+void CMesButton::SnapshotWithoutMenu()
+{
+    if ((GameWork->GetStatus() & (STATUS_SNAPSHOT_WANTED | STATUS_SNAPSHOT_TAKEN)) != STATUS_SNAPSHOT_WANTED)
+        return;
+    if (IsMenuOpen()) {
+        CloseMenu();
+        FinishSlide();
+    }
+    ShowHoverHelp(-1, 0);
+    PresentFrame();
+    GameWork->TakeScreenSnapshot();
 }
 
 int32_t CMesButton::HelpTextNumber(int32_t id)

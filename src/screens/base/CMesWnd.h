@@ -88,6 +88,9 @@ public:
     int32_t OnRightKey() override { return OnCursorKey(SCAN_RIGHT); }
     int32_t IsDragging() const { return m_dragging; }
     uint32_t GetAutoModeDeadline() const { return m_auto_deadline; }
+    // Shut by its tab, the menu stays shut while the pointer is at the edge: its tab must still
+    // take a click there, which would otherwise end the message.
+    bool ShutTabTakesClicks() override { return true; }
     // Brings the window back after a system screen, the backlog or a hide: a fade-in of sprites
     // a system screen hid, then ShowWindow. Flag 1 leaves the window's own sprites out of the fade
     // while flag byte FLAG_KEEP_WINDOW_HIDDEN is set.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "foundation/CString.h"
 #include "foundation/CInputView.h"
 #include "foundation/CLangTextFile.h"
+#include "foundation/CString.h"
 #include "foundation/ConfigSettings.h"
 #include "foundation/GameDocument.h"
 #include "foundation/IMouse.h"
@@ -684,17 +684,25 @@ void CNormalSelect2::OnSideMenuCode(int32_t slot)
     case SIDE_MENU_TAB:
         ToggleMenu();
         SetManualFlag(1);
-        m_button_hover = -1;
+        // The row's hover stays on the tab, so the next turn finds the pointer off the shut menu
+        // and takes the tab's help down.
+        HoverId = -1;
         break;
     case SIDE_MENU_SAVE:
+        // The save's thumbnail shows the choices over the line, as the player saw them.
+        GameWork->ClearSnapshotTaken();
+        SnapshotWithoutMenu();
+        HideAll();
+        GameWork->RunSaveLoad(SYSTEM_PAGE_SAVE);
+        Show();
+        break;
     case SIDE_MENU_LOAD:
         ShowHoverHelp(-1, 0);
         HideAll();
         GameWork->ClearSnapshotTaken();
         GameWork->TakeScreenSnapshot();
-        if (code == SIDE_MENU_LOAD)
-            GameWork->ClearSnapshotTaken();
-        GameWork->RunSaveLoad(code == SIDE_MENU_SAVE ? SYSTEM_PAGE_SAVE : SYSTEM_PAGE_LOAD);
+        GameWork->ClearSnapshotTaken();
+        GameWork->RunSaveLoad(SYSTEM_PAGE_LOAD);
         Show();
         break;
     case SIDE_MENU_SETTINGS:
