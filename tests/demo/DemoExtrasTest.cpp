@@ -170,6 +170,64 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
     EXPECT_TRUE(settled) << "the viewer's CG under the scene list";
 }
 
+// The words of thumbnail `k` of the sheet of `first_id` drawn at (left, top) of a frame, read
+// against the plain sheet every language is shown: "" when they stand whole.
+std::string ThumbnailWordsShown(const Frame& frame, uint32_t first_id, int k, int left, int top)
+{
+    const tools::TextBox box = tools::ThumbnailPlace(first_id, k).box;
+    return SheetWordsShown(frame, tools::DemoThumbnailSheet(first_id, tools::WordsLanguage::Marks), box,
+                           left + box.x - 490 * (k % 3), top + box.y - 275 * (k / 3));
+}
+
+// Unlock all, in English: each of the page's three cells, the box the viewer lays out for the
+// park's one variant (a CG locked before) and the CG it opens say what they show
+// (build/demo_story_extras_unlocked_box.png).
+TEST(DemoExtrasTest, AfterUnlockingAllEachCellItsBoxAndItsCGNameWhatTheyShow)
+{
+    const HeadlessDemoHome home;
+    ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
+    home.EditConfig([](CXMLDocument& config) {
+        config.SetInt("/Config/Demo/SkipTitle", 0);
+        config.SetInt("/Config/Language", 0);
+    });
+    HeadlessDemoPlayer x(home);
+    x.SetClockRate(4);
+    x.StartGame();
+    ASSERT_TRUE(ToTheGallery(x)) << "no title, extras page or gallery page";
+    ASSERT_TRUE(x.ClickUntil(1584 + 148, 12 + 41, [](const Frame& frame) { return !GalleryPage(frame); }))
+        << "no question after the unlock button";
+    // Every row's first variant seen: each cell from the page's sheet, at 498 pixels apart.
+    const auto unlocked = x.ClickUntil(828, 596, [](const Frame& frame) {
+        for (int k = 0; k < 3; ++k)
+            if (FrameCellAt(frame, 633 + 498 * k, 245) != 0x3430u + static_cast<uint32_t>(k))
+                return false;
+        return true;
+    });
+    ASSERT_TRUE(unlocked) << "the question's Yes did not unlock the page";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(ThumbnailWordsShown(*unlocked, 0x3430, k, CELL_X + 498 * k, CELL_Y), "") << "cell " << k;
+
+    // The park's one variant alone on the viewer's page, over the gallery dimmed: its box at (704,
+    // 334), its picture and its words.
+    const auto box = x.ClickUntil(633 + 498, 245, [](const Frame& frame) {
+        return FrameCellAt(frame, 27 + 3, 928 + 3) == 512u && !FrameCellAt(frame, 633 + 498, 245);
+    });
+    ASSERT_TRUE(box) << "no viewer for the park";
+    x.Keep(*box, "extras_unlocked_box");
+    EXPECT_EQ(FrameCellAt(*box, 704 + 245, 334 + 137), 0x3532u) << "the box's picture";
+    EXPECT_EQ(ThumbnailWordsShown(*box, 0x3532, 0, 704, 334), "") << "the box's words";
+    const auto cg =
+        x.ClickUntil(704 + 245, 334 + 137, [](const Frame& frame) { return IsCG(frame, 200, 900); });
+    ASSERT_TRUE(cg) << "the box did not open its CG";
+    for (const auto& [name, picture] : tools::CaptionedCGPictures(tools::WordsLanguage::Marks))
+        if (name == "r02_0.akb") {
+            tools::AkbPicture scratch = picture;
+            const tools::TextBox band =
+                tools::CaptionEveryLanguage(scratch, 40, 30, tools::ThumbnailWords(0x3532, 0), 40);
+            EXPECT_EQ(SheetWordsShown(*cg, picture, band, band.x, band.y), "") << "the CG's caption";
+        }
+}
+
 // The gallery left for the title once a CG has been viewed: no frame on the way shows the CG, in
 // whole or in the preview area the gallery's heroine level puts back, before or while the title
 // fades in.
