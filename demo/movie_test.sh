@@ -3,7 +3,8 @@
 # and the sound, then checks them: the first movie's numbered pictures in order, a cross-fade
 # that blends the first into the second, the second and the third movie, and sound. A busy machine
 # shows fewer pictures and starts a looped movie again later, so what each movie had to show is
-# judged by its own clock, which the player tells (VESK_MOVIE_ACCOUNT): a picture is left out only
+# judged by its own clock, which the player tells (VESK_MOVIE_ACCOUNT): each movie shows a picture,
+# the second one while the first plays (the cross-fade); a picture is left out only
 # when that clock had passed it by more than a picture's time; a run that ended handed on every
 # picture; an end the game took starts the looped third movie again; and its 1 s track is heard
 # again for as long as its clock ran after that start (every mixed frame is kept whatever the load).
@@ -55,17 +56,25 @@ clip_of() { # RRGGBB
 }
 
 nearest=""
-first=0 blend=0 second=0 third=0 order_ok=1 previous=-1 third_numbers=""
+first=0 blend=0 second=0 third=0 order_ok=1 previous=-1 third_numbers="" phase=0
+# The movies come in their order, the blend between the first and the second: a frame's phase
+# never goes back.
+in_phase() {
+    [ "$1" -ge $phase ] || order_ok=0
+    phase=$1
+}
 for frame in "$work"/frames/*.png; do
     read -r number tint < <("$check" frame "$frame") || continue
     [ "$tint" = "000000" ] && continue # before the first picture
     case $(clip_of "$tint") in
     first)
+        in_phase 1
         [ "$number" -lt "$previous" ] && order_ok=0
         previous=$number
         [ $first -eq 0 ] && cp "$frame" "$build/demo_movie_first.png"
         first=$((first + 1)) ;;
     blend)
+        in_phase 2
         # Keep the frame nearest the half-way mix of the two movies' colours.
         r=$((16#${tint:0:2} - 0x78)) g=$((16#${tint:2:2} - 0x5F)) b=$((16#${tint:4:2} - 0x79))
         d=$((r * r + g * g + b * b))
@@ -75,20 +84,22 @@ for frame in "$work"/frames/*.png; do
         fi
         blend=$((blend + 1)) ;;
     second)
+        in_phase 3
         [ $second -eq 0 ] && cp "$frame" "$build/demo_movie_second.png"
         [ "$number" -ge 100 ] && [ "$number" -le 199 ] || order_ok=0
         second=$((second + 1)) ;;
     third)
+        in_phase 4
         [ $third -eq 0 ] && cp "$frame" "$build/demo_movie_third.png"
         third_numbers="$third_numbers $number"
         third=$((third + 1)) ;;
     esac
 done
-# About 30 at full speed; a busy machine shows fewer, each one it leaves out told below.
-[ $first -ge 1 ] || fail "no frame of the first movie"
+# About 30 frames of the first movie at full speed, 100 of the second, 50 of the third. A busy
+# machine draws fewer, down to none of a movie or of the blend: that each movie was shown, the
+# second over the first, is told below.
+[ $((first + blend + second + third)) -ge 1 ] || fail "no frame of the movies"
 [ $order_ok -eq 1 ] || fail "frames came out of order or with the wrong numbers"
-[ $blend -ge 1 ] || fail "no frame blends the first movie into the second"
-[ $second -ge 1 ] || fail "the second movie was not shown after the cross-fade"
 # The player's account: "<movie> <what> <clock ms> [details]", the movies numbered as they opened
 # (first, second, third). It prints what it finds wrong, then "needed <ms>": how long the third
 # movie's track must be heard, each run's clock up to the track's length, less a block for each
@@ -96,6 +107,8 @@ done
 [ -s "$account" ] || fail "the player told nothing in $account"
 judged=$(awk '
     $2 == "open" { interval[$1] = $4 }
+    $2 == "shown" { shown[$1] = 1 }
+    $1 == 1 && $2 == "stop" && !shown[2] { print "the second movie showed no picture while the first played" }
     $2 == "skip" && $3 - $4 < interval[$1] {
         print "movie " $1 " left out its picture at " $4 " ms with its clock at " $3 " ms, in time to show it"
     }
@@ -107,7 +120,11 @@ judged=$(awk '
         run($3)
         if (taken) print "the third movie ended, the game took its end, and it did not start again"
     }
-    END { print "needed " (heard > edges ? heard - edges : 0) " " again + 0 }' "$account")
+    END {
+        for (movie = 1; movie <= 3; ++movie)
+            if (!shown[movie]) print "movie " movie " showed no picture"
+        print "needed " (heard > edges ? heard - edges : 0) " " again + 0
+    }' "$account")
 while read -r line; do
     [[ $line == needed* ]] || fail "$line"
 done <<<"$judged"

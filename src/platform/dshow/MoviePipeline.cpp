@@ -538,7 +538,7 @@ void MoviePipeline::Stop()
     HoldClock(Mode::Stopped);
     StopWorkers();
     if (!was_stopped)
-        Tell("stop", Position());
+        Tell("stop", Position(), std::to_string(m_rendered.load()) + " " + std::to_string(m_dropped.load()));
 }
 
 void MoviePipeline::Seek(REFERENCE_TIME position)
@@ -796,7 +796,8 @@ void MoviePipeline::RenderThread(std::stop_token stop)
             m_sink.RenderSample(&sample);
             ++m_rendered;
             ++m_handed_this_run;
-            m_shown_since_start = true;
+            if (!m_shown_since_start.exchange(true))
+                Tell("shown", now, std::to_string(Milliseconds(pts)));
         }
         Av().av_frame_free(&frame);
     }

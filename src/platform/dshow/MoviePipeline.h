@@ -119,7 +119,9 @@ private:
     void CheckComplete();
     // With VESK_MOVIE_ACCOUNT naming a file, each of the player's own decisions is appended to it
     // with the movie's clock then, so a test on a busy machine judges the pictures left out and
-    // the loops by what that clock allowed: "<movie> <what> <clock ms> [details]".
+    // the loops by what that clock allowed: "<movie> <what> <clock ms> [details]": open (picture
+    // time, length), shown (the first picture after a start or seek), skip (the picture left out),
+    // complete (pictures handed on in the run), taken, seek (target), stop (shown, left out).
     void Tell(const char* what, REFERENCE_TIME clock, const std::string& details = {});
 
     MovieSink& m_sink;
