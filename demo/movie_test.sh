@@ -103,7 +103,8 @@ done
 # The player's account: "<movie> <what> <clock ms> [details]", the movies numbered as they opened
 # (first, second, third). It prints what it finds wrong, then "needed <ms>": how long the third
 # movie's track must be heard, each run's clock up to the track's length, less a block for each
-# run's edges and what a start again takes to fill.
+# run's edges, what a start again takes to fill and the time the mixer played no track because the
+# player came late to fill its buffer.
 [ -s "$account" ] || fail "the player told nothing in $account"
 judged=$(awk '
     $2 == "open" { interval[$1] = $4 }
@@ -114,6 +115,7 @@ judged=$(awk '
     }
     $1 == 3 && $2 == "complete" && $4 != 25 { print "the third movie ended a run having handed on " $4 " of its 25 pictures" }
     function run(clock) { heard += clock < 1000 ? clock : 1000; edges += 20 }
+    $1 == 3 && $2 == "dry" { dry += $4 }
     $1 == 3 && $2 == "taken" { taken = 1 }
     $1 == 3 && $2 == "seek" && $4 == 0 { run($3); edges += 100; taken = 0; again++ }
     $1 == 3 && $2 == "stop" {
@@ -123,7 +125,7 @@ judged=$(awk '
     END {
         for (movie = 1; movie <= 3; ++movie)
             if (!shown[movie]) print "movie " movie " showed no picture"
-        print "needed " (heard > edges ? heard - edges : 0) " " again + 0
+        print "needed " (heard > edges + dry ? heard - edges - dry : 0) " " again + 0
     }' "$account")
 while read -r line; do
     [[ $line == needed* ]] || fail "$line"

@@ -841,13 +841,19 @@ bool MoviePipeline::FillAudio(std::vector<uint8_t>& pending)
 {
     Streams& s = *m_streams;
     uint64_t played;
+    uint64_t dry = 0; // frames the mixer plays without the track, as this thread came late
     {
         std::lock_guard lock(m_clock_lock);
         UpdatePlayedLocked();
         played = m_played;
-        if (m_written < played + RING_GUARD_FRAMES)
+        if (m_written < played + RING_GUARD_FRAMES) {
+            if (m_sound_end == UINT64_MAX)
+                dry = played + UNDERRUN_LEAD_FRAMES - m_written;
             m_written = played + UNDERRUN_LEAD_FRAMES;
+        }
     }
+    if (dry > 0)
+        Tell("dry", Position(), std::to_string(dry * 1000 / AUDIO_RATE));
     uint64_t room = RING_FRAMES - RING_GUARD_FRAMES - (m_written - played);
     AVFrame* frame = Av().av_frame_alloc();
     while (room > 0) {

@@ -121,7 +121,8 @@ private:
     // with the movie's clock then, so a test on a busy machine judges the pictures left out and
     // the loops by what that clock allowed: "<movie> <what> <clock ms> [details]": open (picture
     // time, length), shown (the first picture after a start or seek), skip (the picture left out),
-    // complete (pictures handed on in the run), taken, seek (target), stop (shown, left out).
+    // complete (pictures handed on in the run), taken, seek (target), stop (shown, left out), dry
+    // (the milliseconds the mixer plays without the track, its thread late to fill the buffer).
     void Tell(const char* what, REFERENCE_TIME clock, const std::string& details = {});
 
     MovieSink& m_sink;
