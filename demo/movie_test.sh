@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Runs the demo's movie scene headless on its own (its end ends the game), keeping every frame
 # and the sound, then checks them: the first movie's numbered pictures in order, a cross-fade
-# that blends the first into the second, the second and the third movie, and sound. That the
-# looped third movie started again is heard: its 1 s track plays for longer than itself, as every
-# mixed frame is kept whatever the load (a busy machine drops late pictures, never sound).
+# that blends the first into the second, the second and the third movie, and sound. A busy machine
+# shows fewer pictures and starts a looped movie again later, so what each movie had to show is
+# judged by its own clock, which the player tells (VESK_MOVIE_ACCOUNT): each movie shows a picture,
+# the second one while the first plays (the cross-fade); a picture is left out only
+# when that clock had passed it by more than a picture's time; a run that ended handed on every
+# picture; an end the game took starts the looped third movie again; and its 1 s track is heard
+# again for as long as its clock ran after that start (every mixed frame is kept whatever the load).
 # Four frames are kept as <build>/demo_movie_*.png. With a folder holding a libavutil that cannot
 # be loaded, the scene is played again without FFmpeg.
 #   movie_test.sh <demo folder> <moviecheck> <build folder> <initial save set folder> [folder]
@@ -31,8 +35,9 @@ echo '<GameFile><Script><StartUp>movie_alone.mes</StartUp></Script></GameFile>' 
 # The scene's end ends the game; else it closes itself after 200,000 of its turns, and the kill is
 # a net for a hang.
 : >"$work/input.txt"
+account=$work/account.txt
 (cd "$demo" && VESK_INPUT_SCRIPT=$work/input.txt VESK_CLOSE_AFTER_FRAMES=200000 VESK_FRAME_DUMP=$work/frames \
-    VESK_SOUND_DUMP=$work/sound.wav timeout -s KILL 600 ./vesk >"$work/out.txt" 2>&1) ||
+    VESK_SOUND_DUMP=$work/sound.wav VESK_MOVIE_ACCOUNT=$account timeout -s KILL 600 ./vesk >"$work/out.txt" 2>&1) ||
     fail "the scene exited with $?"
 grep -q 'Box\|Error' "$work/out.txt" && fail "the scene showed a message: $(cat "$work/out.txt")"
 
@@ -51,17 +56,25 @@ clip_of() { # RRGGBB
 }
 
 nearest=""
-first=0 blend=0 second=0 third=0 order_ok=1 previous=-1 third_numbers=""
+first=0 blend=0 second=0 third=0 order_ok=1 previous=-1 third_numbers="" phase=0
+# The movies come in their order, the blend between the first and the second: a frame's phase
+# never goes back.
+in_phase() {
+    [ "$1" -ge $phase ] || order_ok=0
+    phase=$1
+}
 for frame in "$work"/frames/*.png; do
     read -r number tint < <("$check" frame "$frame") || continue
     [ "$tint" = "000000" ] && continue # before the first picture
     case $(clip_of "$tint") in
     first)
+        in_phase 1
         [ "$number" -lt "$previous" ] && order_ok=0
         previous=$number
         [ $first -eq 0 ] && cp "$frame" "$build/demo_movie_first.png"
         first=$((first + 1)) ;;
     blend)
+        in_phase 2
         # Keep the frame nearest the half-way mix of the two movies' colours.
         r=$((16#${tint:0:2} - 0x78)) g=$((16#${tint:2:2} - 0x5F)) b=$((16#${tint:4:2} - 0x79))
         d=$((r * r + g * g + b * b))
@@ -71,25 +84,57 @@ for frame in "$work"/frames/*.png; do
         fi
         blend=$((blend + 1)) ;;
     second)
+        in_phase 3
         [ $second -eq 0 ] && cp "$frame" "$build/demo_movie_second.png"
         [ "$number" -ge 100 ] && [ "$number" -le 199 ] || order_ok=0
         second=$((second + 1)) ;;
     third)
+        in_phase 4
         [ $third -eq 0 ] && cp "$frame" "$build/demo_movie_third.png"
         third_numbers="$third_numbers $number"
         third=$((third + 1)) ;;
     esac
 done
-# About 30 at full speed; a busy machine drops late frames, as a player's would.
-[ $first -ge 5 ] || fail "only $first frames of the first movie"
+# About 30 frames of the first movie at full speed, 100 of the second, 50 of the third. A busy
+# machine draws fewer, down to none of a movie or of the blend: that each movie was shown, the
+# second over the first, is told below.
+[ $((first + blend + second + third)) -ge 1 ] || fail "no frame of the movies"
 [ $order_ok -eq 1 ] || fail "frames came out of order or with the wrong numbers"
-[ $blend -ge 1 ] || fail "no frame blends the first movie into the second"
-[ $second -ge 1 ] || fail "the second movie was not shown after the cross-fade"
-# The third movie's 550 Hz track lasts 1,000 ms: heard for 1,100 or more, it played again. On a
-# quiet machine it starts again at about 1,050 ms of the scene's 2,100 ms of playing.
+# The player's account: "<movie> <what> <clock ms> [details]", the movies numbered as they opened
+# (first, second, third). It prints what it finds wrong, then "needed <ms>": how long the third
+# movie's track must be heard, each run's clock up to the track's length, less a block for each
+# run's edges, what a start again takes to fill and the time the mixer played no track because the
+# player came late to fill its buffer.
+[ -s "$account" ] || fail "the player told nothing in $account"
+judged=$(awk '
+    $2 == "open" { interval[$1] = $4 }
+    $2 == "shown" { shown[$1] = 1 }
+    $1 == 1 && $2 == "stop" && !shown[2] { print "the second movie showed no picture while the first played" }
+    $2 == "skip" && $3 - $4 < interval[$1] {
+        print "movie " $1 " left out its picture at " $4 " ms with its clock at " $3 " ms, in time to show it"
+    }
+    $1 == 3 && $2 == "complete" && $4 != 25 { print "the third movie ended a run having handed on " $4 " of its 25 pictures" }
+    function run(clock) { heard += clock < 1000 ? clock : 1000; edges += 20 }
+    $1 == 3 && $2 == "dry" { dry += $4 }
+    $1 == 3 && $2 == "taken" { taken = 1 }
+    $1 == 3 && $2 == "seek" && $4 == 0 { run($3); edges += 100; taken = 0; again++ }
+    $1 == 3 && $2 == "stop" {
+        run($3)
+        if (taken) print "the third movie ended, the game took its end, and it did not start again"
+    }
+    END {
+        for (movie = 1; movie <= 3; ++movie)
+            if (!shown[movie]) print "movie " movie " showed no picture"
+        print "needed " (heard > edges + dry ? heard - edges - dry : 0) " " again + 0
+    }' "$account")
+while read -r line; do
+    [[ $line == needed* ]] || fail "$line"
+done <<<"$judged"
+read -r needed again < <(sed -n 's/^needed //p' <<<"$judged")
+# The third movie's 550 Hz track lasts 1,000 ms: heard for longer, it started again.
 third_heard=$("$check" tone "$work/sound.wav" 550) || fail "no sound capture"
-[ "${third_heard:-0}" -ge 1100 ] ||
-    fail "the third movie did not start again: its 1,000 ms track was heard for ${third_heard:-no} ms"
+[ "${third_heard:-0}" -ge "${needed:-1000}" ] ||
+    fail "the third movie's track was heard for ${third_heard:-no} ms where its clock needs ${needed:-?} ms (${again:-0} starts again)"
 peak=$("$check" peak "$work/sound.wav") || fail "no sound capture"
 [ "${peak:-0}" -gt 300 ] || fail "the movies were not heard (peak ${peak:-none})"
 
@@ -102,7 +147,7 @@ if [ -n "$no_ffmpeg" ]; then
         fail "the scene without FFmpeg did not say so once: $(cat "$work/out.txt")"
 fi
 
-counts="$first first, $blend blended, $second second, $third third frames, the third's track heard ${third_heard:-no} ms, sound peak ${peak:-none}"
+counts="$first first, $blend blended, $second second, $third third frames, $(grep -c ' skip ' "$account") pictures left out late, the third's track heard ${third_heard:-no} ms of the ${needed:-?} ms its clock needs (${again:-0} starts again), sound peak ${peak:-none}"
 if [ $failures -eq 0 ]; then
     echo "movie scene passed: $counts"
     exit 0

@@ -63,7 +63,8 @@ if [ "$(id -u)" -ne 0 ]; then
         exit 1
     fi
     echo "Installing them through sudo (apt-get update, then apt-get install)." >&2
-    SUDO=(sudo)
+    # sudo resets the environment: the front end is passed through it, or debconf may ask.
+    SUDO=(sudo env DEBIAN_FRONTEND=noninteractive)
 fi
 export DEBIAN_FRONTEND=noninteractive
 if ! "${SUDO[@]}" apt-get update -qq || ! "${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then

@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# What a test run leaves behind: programs still running and files of the X servers it started.
+# What a test run leaves behind: programs still running, files of the X servers it started and
+# the sound library's client folders.
 # Sourced by scripts/test.sh; tests/scripts/leftovers_test.sh drives it against a fake X folder.
 #
 # A program is the run's when its environment holds the run's mark (every program the tests start
@@ -105,4 +106,16 @@ leftovers_remove_x_files() {
             leftovers_x_files=$((leftovers_x_files + 1))
         fi
     done < <(sort -u "$record")
+}
+
+# A program that plays sound through the sound library and finds no runtime folder makes a client
+# folder of its own in the temporary folder (pulse-*, linked from ~/.config/pulse) and never
+# removes it: the programs started from here get one inside RUN_TMP (exported).
+leftovers_sound_runtime() {
+    export PULSE_RUNTIME_PATH="$1/pulse"
+}
+
+# The sound library's client folders in DIR, sorted, one a line.
+leftovers_pulse_folders() {
+    find "$1" -mindepth 1 -maxdepth 1 -type d -name 'pulse-*' 2>/dev/null | LC_ALL=C sort
 }

@@ -66,6 +66,10 @@ leftovers_watch "$x_dir" "$run_mark" "$x_servers" &
 watch=$!
 export "${run_mark?}"
 export TMPDIR="$tests_tmp"
+# The sound library's client folder goes into the run's folder too; those in /tmp are noted, so
+# that a new one is found below.
+leftovers_sound_runtime "$tests_tmp"
+leftovers_pulse_folders /tmp >"$tests_tmp/pulse-before"
 status=0
 ctest --output-on-failure -j "$jobs" --timeout 300 "${labels[@]}" || status=$?
 kill "$watch" 2>/dev/null || true
@@ -85,6 +89,12 @@ if [ "$leftovers_x_files" -gt 0 ]; then
     echo "$leftovers_x_files X server file(s) left by the tests" >&2
     status=1
 fi
+# Nor a sound library's folder in /tmp. Another program may have made one meanwhile, so each new
+# one is named, fails the run and stays.
+while read -r folder; do
+    echo "Left in /tmp while the tests ran: the sound library's folder $folder" >&2
+    status=1
+done < <(comm -13 "$tests_tmp/pulse-before" <(leftovers_pulse_folders /tmp))
 # Nor a temporary folder: each test removes its own, also when it ends a game or a shell that
 # writes into it (a test killed at its limit cannot). Each one left is named and fails the run.
 folders_left=0

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -24,12 +28,147 @@ namespace {
 // wait whose own limit counts the frames that do not come.
 constexpr auto HANG = 120s;
 
+// The watch over the test's limit: CTest kills a test at it without a word, so shortly before,
+// the wait that runs tells where the game stood; a test in no wait is told by the watch itself.
+const auto g_process_start = std::chrono::steady_clock::now();
+std::atomic<bool> g_limit_near{false};
+std::mutex g_limit_lock; // guards the members below
+std::condition_variable g_limit_told;
+bool g_limit_answered = false;
+std::chrono::milliseconds g_limit{0};
+const char* g_waiting_kind = nullptr; // the outermost wait running, and where it was called
+std::source_location g_waiting_at;
+
+std::string TestName()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "the test";
+}
+
+std::string LimitHeading()
+{
+    const auto since =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - g_process_start);
+    return TestName() + " nears its limit of " +
+           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(g_limit).count()) + " s after " +
+           std::to_string(since.count()) + " s: ";
+}
+
+// Needs g_limit_lock.
+std::string WaitingAtLocked()
+{
+    if (g_waiting_kind == nullptr)
+        return "in no wait of the screen";
+    return std::string("in ") + g_waiting_kind + " called at " + g_waiting_at.file_name() + ":" +
+           std::to_string(g_waiting_at.line());
+}
+
+class LimitWatch final : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* text = std::getenv("VESK_TEST_LIMIT");
+        const long long seconds = text != nullptr ? std::atoll(text) : 0;
+        if (seconds <= 0)
+            return;
+        g_limit = std::chrono::seconds(seconds);
+        // A twentieth of the limit before it, at most half a minute: time to tell before the kill.
+        const auto tell_at = g_limit - std::min<std::chrono::milliseconds>(30s, g_limit / 20);
+        m_watch = std::jthread([this, tell_at](std::stop_token stop) { Watch(stop, tell_at); });
+    }
+    void TearDown() override
+    {
+        m_watch.request_stop();
+        if (m_watch.joinable())
+            m_watch.join();
+    }
+
+private:
+    void Watch(std::stop_token stop, std::chrono::milliseconds tell_at)
+    {
+        std::unique_lock lock(g_limit_lock);
+        if (m_wake.wait_until(lock, stop, g_process_start + tell_at, [] { return false; }) ||
+            stop.stop_requested())
+            return;
+        g_limit_near = true;
+        // A wait looks again many times a second; one that does not answer is stuck outside its loop.
+        if (g_limit_told.wait_for(lock, 10s, [] { return g_limit_answered; }))
+            return;
+        g_limit_answered = true;
+        std::fprintf(stderr, "%s\n",
+                     (LimitHeading() + "it stood " + WaitingAtLocked() +
+                      ", which did not look at the screen again for 10 s")
+                         .c_str());
+    }
+
+    std::condition_variable_any m_wake;
+    std::jthread m_watch;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_limit_watch =
+    ::testing::AddGlobalTestEnvironment(new LimitWatch);
+
 } // namespace
+
+// Notes the outermost wait that runs, for a test that nears its limit.
+class WaitingAt
+{
+public:
+    WaitingAt(const char* kind, const std::source_location& where)
+    {
+        std::lock_guard lock(g_limit_lock);
+        if (g_waiting_kind != nullptr)
+            return;
+        g_waiting_kind = kind;
+        g_waiting_at = where;
+        m_outermost = true;
+    }
+    ~WaitingAt()
+    {
+        std::lock_guard lock(g_limit_lock);
+        if (m_outermost)
+            g_waiting_kind = nullptr;
+    }
+    WaitingAt(const WaitingAt&) = delete;
+    WaitingAt& operator=(const WaitingAt&) = delete;
+
+private:
+    bool m_outermost = false;
+};
 
 DemoPlayer::DemoPlayer(const HeadlessDemoHome& home, std::string keep_prefix)
     : m_home(home)
     , m_keep_prefix(std::move(keep_prefix))
 {}
+
+void DemoPlayer::TellIfNearLimit(const std::optional<Frame>& looked_at)
+{
+    if (!g_limit_near)
+        return;
+    std::string where;
+    {
+        std::lock_guard lock(g_limit_lock);
+        if (g_limit_answered)
+            return;
+        where = WaitingAtLocked();
+    }
+    std::string screen = "no frame looked at yet";
+    if (looked_at) {
+        Keep(*looked_at, "limit");
+        m_kept = m_keep_prefix + "limit.png";
+        screen = "frame " + std::to_string(FrameNumber()) + " looked at";
+    }
+    const std::string told = LimitHeading() + "it stood " + where + "; " + screen +
+                             ", the game's newest frame " + std::to_string(NewestFrame()) + ", its turn " +
+                             std::to_string(Turn()) + "; " + Account();
+    std::fprintf(stderr, "%s\n", told.c_str());
+    {
+        std::lock_guard lock(g_limit_lock);
+        g_limit_answered = true;
+    }
+    g_limit_told.notify_all();
+}
 
 std::string DemoPlayer::Output() const
 {
@@ -76,8 +215,9 @@ void DemoPlayer::Note(const std::string& what)
 }
 
 std::optional<DemoPlayer::Frame> DemoPlayer::WaitFor(const std::function<bool(const Frame&)>& shown,
-                                                     std::chrono::seconds limit)
+                                                     std::chrono::seconds limit, std::source_location where)
 {
+    const WaitingAt waiting_at("WaitFor", where);
     std::optional<Frame> frame = Wait(shown, limit);
     if (!frame)
         Failed("a wait saw no screen it looked for", limit);
@@ -101,6 +241,7 @@ std::optional<DemoPlayer::Frame> DemoPlayer::Wait(const std::function<bool(const
     std::optional<Frame> last;
     auto moved_at = std::chrono::steady_clock::now();
     for (;;) {
+        TellIfNearLimit(last);
         // Asked before the frames: a game that ended has dumped its last one.
         const bool ended = Ended();
         std::optional<Frame> frame = Grab();
@@ -161,6 +302,7 @@ void DemoPlayer::Settle()
     auto moved_at = std::chrono::steady_clock::now();
     while (frame - first_frame < MOVING_FRAMES && turn - idle_since < IDLE_TURNS && !Ended() &&
            std::chrono::steady_clock::now() - moved_at < HANG) {
+        TellIfNearLimit(std::nullopt);
         std::this_thread::sleep_for(10ms);
         const uint64_t newest = NewestFrame();
         const uint64_t now = Turn();
@@ -173,23 +315,29 @@ void DemoPlayer::Settle()
     }
 }
 
-std::optional<DemoPlayer::Frame>
-DemoPlayer::ClickUntil(int x, int y, const std::function<bool(const Frame&)>& shown, int button)
+std::optional<DemoPlayer::Frame> DemoPlayer::ClickUntil(int x, int y,
+                                                        const std::function<bool(const Frame&)>& shown,
+                                                        int button, std::source_location where)
 {
+    const WaitingAt waiting_at("ClickUntil", where);
     return ActUntil([&] { Click(x, y, button); }, shown);
 }
 
 std::optional<DemoPlayer::Frame> DemoPlayer::ClickOftenUntil(int x, int y,
                                                              const std::function<bool(const Frame&)>& shown,
-                                                             std::chrono::seconds limit)
+                                                             std::chrono::seconds limit,
+                                                             std::source_location where)
 {
+    const WaitingAt waiting_at("ClickOftenUntil", where);
     return ClickWhileWaiting(
         x, y, shown, [](const Frame&) { return true; }, GAME_TPS / 2, limit);
 }
 
 std::optional<DemoPlayer::Frame> DemoPlayer::ClickThroughTo(const std::function<bool(const Frame&)>& shown,
-                                                            std::chrono::seconds limit)
+                                                            std::chrono::seconds limit,
+                                                            std::source_location where)
 {
+    const WaitingAt waiting_at("ClickThroughTo", where);
     // A prompt is clicked only on a frame that shows the game as it is since the last click: the
     // newest, or one drawn after that click went in. A prompt drawn before it may be of the line
     // that click answered, and a second click could pick a choice come meanwhile. Counted from
@@ -224,8 +372,10 @@ std::optional<DemoPlayer::Frame> DemoPlayer::ClickWhileWaiting(int x, int y,
 
 std::optional<DemoPlayer::Frame> DemoPlayer::ActUntil(const std::function<void()>& act,
                                                       const std::function<bool(const Frame&)>& shown,
-                                                      const std::function<bool(const Frame&)>& from)
+                                                      const std::function<bool(const Frame&)>& from,
+                                                      std::source_location where)
 {
+    const WaitingAt waiting_at("ActUntil", where);
     Settle();
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0 || from) {
@@ -269,8 +419,10 @@ void DemoPlayer::Keep(const Frame& frame, const std::string& name) const
     platform::WritePngFile(m_home.Build() / (m_keep_prefix + name + ".png"), frame);
 }
 
-size_t PlayFrameSteps(DemoPlayer& player, const std::vector<FrameStep>& steps, std::chrono::seconds limit)
+size_t PlayFrameSteps(DemoPlayer& player, const std::vector<FrameStep>& steps, std::chrono::seconds limit,
+                      std::source_location where)
 {
+    const WaitingAt waiting_at("PlayFrameSteps", where);
     size_t seen = 0;
     for (const FrameStep& step : steps) {
         const std::function<void()>& lead = seen > 0 ? steps[seen - 1].then : step.then;

@@ -9,7 +9,11 @@
 // A player acts on a screen once it has settled: the game has turned a while without drawing (it
 // waits for input), or has drawn a few frames more of a screen that keeps moving. With
 // VESK_STEP_TRACE in the environment each screen found is told on standard error with its frame,
-// the game's turn and the time, for a reader of a slow run.
+// the game's turn and the time, for a reader of a slow run. A test that nears its limit
+// (VESK_TEST_LIMIT seconds, which CTest kills at) tells on standard error where it stood, as a
+// failed wait does: the wait and the line it was called from, the frame looked at (kept as
+// <prefix>limit.png), the game's newest frame and turn, its status and output; so a hang and a
+// crawl can be told apart.
 
 #include <array>
 #include <chrono>
@@ -18,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -82,21 +87,25 @@ public:
     // `shown` sees each new frame, and the newest again a few times a second of the game's turns
     // while no new one comes (so it may look at a file the game writes).
     std::optional<Frame> WaitFor(const std::function<bool(const Frame&)>& shown,
-                                 std::chrono::seconds limit = std::chrono::seconds(120));
+                                 std::chrono::seconds limit = std::chrono::seconds(120),
+                                 std::source_location where = std::source_location::current());
     // Clicks until the screen shows what the click leads to; a click that lands once is not
     // repeated, so a repeat only covers a click the game never saw.
     std::optional<Frame> ClickUntil(int x, int y, const std::function<bool(const Frame&)>& shown,
-                                    int button = 1);
+                                    int button = 1,
+                                    std::source_location where = std::source_location::current());
     // Clicks every half second of the game's turns until the screen shows what the clicks lead
     // to: for a screen that takes no click until it has begun (a movie starting), where a first
     // click may be lost. Only where a further click does nothing on the screen it leads to.
     std::optional<Frame> ClickOftenUntil(int x, int y, const std::function<bool(const Frame&)>& shown,
-                                         std::chrono::seconds limit = std::chrono::seconds(120));
+                                         std::chrono::seconds limit = std::chrono::seconds(120),
+                                         std::source_location where = std::source_location::current());
     // Reads the story on: a click on a line once it waits (its prompt up on the newest frame, a
     // quarter second of the game's turns after the last click), until the screen shows what
     // `shown` looks for.
     std::optional<Frame> ClickThroughTo(const std::function<bool(const Frame&)>& shown,
-                                        std::chrono::seconds limit = std::chrono::seconds(120));
+                                        std::chrono::seconds limit = std::chrono::seconds(120),
+                                        std::source_location where = std::source_location::current());
     // Acts once the screen has settled, and again after every 10 s of the game's time without
     // the screen showing what the act leads to, each time once a frame as new as the game's
     // newest does not show it either: a screen that came as the wait ran out is not acted on.
@@ -105,7 +114,8 @@ public:
     // opens a sub map and closes it).
     std::optional<Frame> ActUntil(const std::function<void()>& act,
                                   const std::function<bool(const Frame&)>& shown,
-                                  const std::function<bool(const Frame&)>& from = {});
+                                  const std::function<bool(const Frame&)>& from = {},
+                                  std::source_location where = std::source_location::current());
     // Until the screen has settled: the game has turned a while without drawing a frame, or has
     // drawn a few more (a screen that keeps moving), or has ended.
     void Settle();
@@ -128,6 +138,8 @@ private:
     void Failed(const char* what, std::chrono::seconds limit);
     // Notes a failure, with the screen it stuck on kept.
     void Note(const std::string& what);
+    // Inside a wait's loop: once the test nears its limit, tells where it stands (once).
+    void TellIfNearLimit(const std::optional<Frame>& looked_at);
 
     const HeadlessDemoHome& m_home;
     std::string m_keep_prefix;
@@ -157,7 +169,8 @@ struct FrameStep
 // Plays the steps in order on the player's screens; answers how many were seen. Each waits at
 // most `limit` of the game's time.
 size_t PlayFrameSteps(DemoPlayer& player, const std::vector<FrameStep>& steps,
-                      std::chrono::seconds limit = std::chrono::seconds(120));
+                      std::chrono::seconds limit = std::chrono::seconds(120),
+                      std::source_location where = std::source_location::current());
 
 // The headless player: the game without a window (frames dumped into home/frames), fed through
 // home/input.txt, which it reads again as it grows. It looks at the newest frame only, or, to

@@ -4,16 +4,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "DemoPlayer.h"
 #include "DemoRun.h"
 #include "DemoStoryRoute.h"
+#include "GameProcess.h"
 #include "sheetgen/SheetGenerator.h"
 
 namespace {
@@ -270,6 +275,54 @@ TEST(DemoPlayerTest, TheTripsEndIsWatchedUntilTheEndingShowsAndClickedOnlyThen)
     const HeadlessDemoHome home;
     TripEndPlayer x(home);
     EXPECT_NO_FATAL_FAILURE(PlayTheTripToTheSpecialTitle(x));
+}
+
+// A game that stands still: the same frame, no turn, never an end.
+class StillPlayer final : public FakePlayer
+{
+public:
+    explicit StillPlayer(const HeadlessDemoHome& home)
+        : FakePlayer(home, "demo_player_test_still_")
+    {}
+    std::optional<Frame> Grab() override { return Frame{1, 1, {FROM}}; }
+    uint64_t FrameNumber() const override { return 7; }
+    uint64_t Turn() const override { return 42; }
+    uint64_t NewestFrame() const override { return 9; }
+    bool Ended() override { return false; }
+    void Click(int, int, int = 1) override {}
+    std::optional<int> ExitStatus(std::chrono::seconds) override { return std::nullopt; }
+};
+
+// Run by the test below in a process of its own, told a limit of 2 s: its wait outlasts it.
+TEST(DemoPlayerTest, AWaitThatOutlastsItsLimit)
+{
+    if (std::getenv("VESK_LIMIT_CHILD") == nullptr)
+        GTEST_SKIP() << "run by ATestNearItsLimitTellsWhereItsWaitStood";
+    const HeadlessDemoHome home;
+    StillPlayer x(home);
+    x.WaitFor(TargetShown, 120s);
+}
+
+TEST(DemoPlayerTest, ATestNearItsLimitTellsWhereItsWaitStood)
+{
+    const HeadlessDemoHome home;
+    const std::filesystem::path said = home.Path() / "said.txt";
+    GameProcess child(home.Path(),
+                      {std::filesystem::read_symlink("/proc/self/exe").string(),
+                       "--gtest_filter=DemoPlayerTest.AWaitThatOutlastsItsLimit"},
+                      {"VESK_TEST_LIMIT=2", "VESK_LIMIT_CHILD=1"}, said);
+    std::string text;
+    for (int look = 0; look < 600 && text.find(" s: it stood") == std::string::npos; ++look) {
+        std::this_thread::sleep_for(100ms);
+        text = ReadWholeFile(said);
+    }
+    child.Kill();
+    EXPECT_THAT(text, testing::ContainsRegex(
+                          "DemoPlayerTest.AWaitThatOutlastsItsLimit nears its limit of 2 s after "
+                          "[0-9]+ s: it stood in WaitFor called at [^ ]*DemoPlayerTest.cpp:[0-9]+; "
+                          "frame 7 looked at, the game's newest frame 9, its turn 42; the game runs; "
+                          "its last frame looked at: demo_player_test_still_limit.png"));
+    EXPECT_TRUE(std::filesystem::exists(home.Build() / "demo_player_test_still_limit.png"));
 }
 
 } // namespace

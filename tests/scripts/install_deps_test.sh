@@ -2,7 +2,8 @@
 # scripts/install-deps.sh against a stand-in dpkg-query that notes its calls: with everything
 # installed it asks dpkg once and says nothing; with a package removed (its configuration left)
 # and one dpkg does not know, as a user whom sudo refuses, it names just those two before sudo
-# speaks, and fails. id, dpkg-query and sudo are stand-ins on PATH.
+# speaks, and fails; through a sudo that resets the environment, apt-get still runs
+# non-interactively. id, dpkg-query, sudo and apt-get are stand-ins on PATH.
 #   install_deps_test.sh <source folder>
 set -euo pipefail
 fake=$(mktemp -d)
@@ -53,4 +54,16 @@ named=$(echo "$said" | grep -n "Missing packages" | head -1 | cut -d: -f1 || tru
 refused=$(echo "$said" | grep -n "SUDO REFUSED" | head -1 | cut -d: -f1 || true)
 [ -n "$named" ] && [ -n "$refused" ] && [ "$named" -lt "$refused" ] ||
     fail "the missing packages were not named before sudo spoke"
+
+# A sudo that lets the user in resets the environment, as the real one does: apt-get must still
+# find the non-interactive front end, or debconf may ask on a terminal.
+printf '#!/bin/sh\nexec env -i PATH="%s:/usr/bin:/bin" FAKE_CALLS="$FAKE_CALLS" "$@"\n' "$fake" >"$fake/sudo"
+printf '#!/bin/sh\necho "apt-get $1 ${DEBIAN_FRONTEND:-unset}" >>"$FAKE_CALLS"\n' >"$fake/apt-get"
+chmod +x "$fake/apt-get"
+: >"$FAKE_CALLS"
+said=$(PATH="$fake:$PATH" FAKE_REMOVED=libsdl2-dev bash "$1/scripts/install-deps.sh" 2>&1) ||
+    fail "an install through sudo failed: $said"
+apt=$(grep '^apt-get' "$FAKE_CALLS" || true)
+[ "$apt" = $'apt-get update noninteractive\napt-get install noninteractive' ] ||
+    fail "apt-get through sudo ran with these front ends: ${apt:-none}"
 echo "PASS"

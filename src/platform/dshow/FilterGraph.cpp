@@ -289,13 +289,17 @@ HRESULT FilterGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LO
 {
     if (!code || !param1 || !param2)
         return E_POINTER;
-    std::lock_guard lock(m_lock);
-    if (m_events.empty())
-        return E_ABORT;
-    *code = m_events.front();
-    m_events.pop_front();
+    {
+        std::lock_guard lock(m_lock);
+        if (m_events.empty())
+            return E_ABORT;
+        *code = m_events.front();
+        m_events.pop_front();
+    }
     *param1 = 0;
     *param2 = 0;
+    if (*code == EC_COMPLETE && m_pipeline)
+        m_pipeline->NoteCompleteTaken();
     return S_OK;
 }
 
@@ -368,7 +372,8 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD current_flags, LONGLO
         return S_OK;
     if (!current)
         return E_POINTER;
-    const LONGLONG target = how == AM_SEEKING_RelativePositioning ? m_pipeline->Position() + *current : *current;
+    const LONGLONG target =
+        how == AM_SEEKING_RelativePositioning ? m_pipeline->Position() + *current : *current;
     m_pipeline->Seek(target);
     return S_OK;
 }

@@ -1,6 +1,8 @@
 #include "platform/dshow/MoviePipeline.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <optional>
@@ -39,6 +41,25 @@ void FreePacket(AVPacket* packet)
 }
 
 using PacketPtr = std::unique_ptr<AVPacket, void (*)(AVPacket*)>;
+
+std::atomic<uint64_t> g_pipelines_made{0};
+
+// The file VESK_MOVIE_ACCOUNT names, opened once for appending; null without one.
+std::FILE* AccountFile()
+{
+    static std::FILE* file = [] {
+        const char* path = std::getenv("VESK_MOVIE_ACCOUNT");
+        return path != nullptr && *path != '\0' ? std::fopen(path, "a") : nullptr;
+    }();
+    return file;
+}
+
+std::mutex g_account_lock; // a leaf lock: keeps the lines whole
+
+long long Milliseconds(REFERENCE_TIME time)
+{
+    return static_cast<long long>(time / 10'000);
+}
 
 } // namespace
 
@@ -143,6 +164,7 @@ bool HasMovieComponent(int role)
 MoviePipeline::MoviePipeline(MovieSink& sink)
     : m_sink(sink)
     , m_streams(std::make_unique<Streams>())
+    , m_account_number(++g_pipelines_made)
 {
     m_io = std::jthread([this](std::stop_token stop) { IoThread(stop); });
 }
@@ -346,7 +368,26 @@ HRESULT MoviePipeline::Open(CAsyncIo* io, bool force_mpeg, const std::string& pa
         m_demuxing = true;
         result = S_OK;
     });
+    if (result == S_OK)
+        Tell("open", 0,
+             std::to_string(Milliseconds(m_frame_interval)) + " " + std::to_string(Milliseconds(m_duration)));
     return result;
+}
+
+void MoviePipeline::Tell(const char* what, REFERENCE_TIME clock, const std::string& details)
+{
+    std::FILE* file = AccountFile();
+    if (file == nullptr)
+        return;
+    std::lock_guard lock(g_account_lock);
+    std::fprintf(file, "%llu %s %lld%s%s\n", static_cast<unsigned long long>(m_account_number), what,
+                 Milliseconds(clock), details.empty() ? "" : " ", details.c_str());
+    std::fflush(file);
+}
+
+void MoviePipeline::NoteCompleteTaken()
+{
+    Tell("taken", Position());
 }
 
 void MoviePipeline::EnableAudio(IDirectSound8* device)
@@ -489,13 +530,21 @@ void MoviePipeline::Pause()
 
 void MoviePipeline::Stop()
 {
+    bool was_stopped;
+    {
+        std::lock_guard lock(m_clock_lock);
+        was_stopped = m_mode == Mode::Stopped;
+    }
     HoldClock(Mode::Stopped);
     StopWorkers();
+    if (!was_stopped)
+        Tell("stop", Position(), std::to_string(m_rendered.load()) + " " + std::to_string(m_dropped.load()));
 }
 
 void MoviePipeline::Seek(REFERENCE_TIME position)
 {
     position = std::max<REFERENCE_TIME>(0, position);
+    Tell("seek", Position(), std::to_string(Milliseconds(position)));
     StopWorkers();
     Streams& s = *m_streams;
     RunIoJob([&] {
@@ -540,6 +589,7 @@ void MoviePipeline::Seek(REFERENCE_TIME position)
     m_video_done = s.video == nullptr;
     m_complete_sent = false;
     m_shown_since_start = false;
+    m_handed_this_run = 0;
     if (mode != Mode::Stopped)
         StartWorkers();
     m_queue_changed.notify_all();
@@ -556,8 +606,10 @@ void MoviePipeline::CheckComplete()
         if (m_sound_end == UINT64_MAX || m_played < m_sound_end)
             return;
     }
-    if (!m_complete_sent.exchange(true))
+    if (!m_complete_sent.exchange(true)) {
+        Tell("complete", Position(), std::to_string(m_handed_this_run.load()));
         m_sink.OnComplete();
+    }
 }
 
 void MoviePipeline::ClearPictures()
@@ -724,8 +776,11 @@ void MoviePipeline::RenderThread(std::stop_token stop)
         }
         const bool late = m_shown_since_start && now - pts > m_frame_interval && newer_waiting;
         if (stop.stop_requested() || late) {
-            if (late && !stop.stop_requested())
+            if (late && !stop.stop_requested()) {
                 ++m_dropped;
+                ++m_handed_this_run;
+                Tell("skip", now, std::to_string(Milliseconds(pts)));
+            }
             Av().av_frame_free(&frame);
             continue;
         }
@@ -740,7 +795,9 @@ void MoviePipeline::RenderThread(std::stop_token stop)
             sample.SetTime(pts, pts + m_frame_interval);
             m_sink.RenderSample(&sample);
             ++m_rendered;
-            m_shown_since_start = true;
+            ++m_handed_this_run;
+            if (!m_shown_since_start.exchange(true))
+                Tell("shown", now, std::to_string(Milliseconds(pts)));
         }
         Av().av_frame_free(&frame);
     }
@@ -784,13 +841,19 @@ bool MoviePipeline::FillAudio(std::vector<uint8_t>& pending)
 {
     Streams& s = *m_streams;
     uint64_t played;
+    uint64_t dry = 0; // frames the mixer plays without the track, as this thread came late
     {
         std::lock_guard lock(m_clock_lock);
         UpdatePlayedLocked();
         played = m_played;
-        if (m_written < played + RING_GUARD_FRAMES)
+        if (m_written < played + RING_GUARD_FRAMES) {
+            if (m_sound_end == UINT64_MAX)
+                dry = played + UNDERRUN_LEAD_FRAMES - m_written;
             m_written = played + UNDERRUN_LEAD_FRAMES;
+        }
     }
+    if (dry > 0)
+        Tell("dry", Position(), std::to_string(dry * 1000 / AUDIO_RATE));
     uint64_t room = RING_FRAMES - RING_GUARD_FRAMES - (m_written - played);
     AVFrame* frame = Av().av_frame_alloc();
     while (room > 0) {

@@ -85,6 +85,8 @@ public:
     void Seek(REFERENCE_TIME position);
     REFERENCE_TIME Position();
     MovieCounters Counters() const;
+    // The graph's caller took the end of the movie from the graph's events.
+    void NoteCompleteTaken();
 
 private:
     struct Streams;
@@ -115,6 +117,13 @@ private:
     void HoldClock(Mode mode);
     bool FillAudio(std::vector<uint8_t>& pending);
     void CheckComplete();
+    // With VESK_MOVIE_ACCOUNT naming a file, each of the player's own decisions is appended to it
+    // with the movie's clock then, so a test on a busy machine judges the pictures left out and
+    // the loops by what that clock allowed: "<movie> <what> <clock ms> [details]": open (picture
+    // time, length), shown (the first picture after a start or seek), skip (the picture left out),
+    // complete (pictures handed on in the run), taken, seek (target), stop (shown, left out), dry
+    // (the milliseconds the mixer plays without the track, its thread late to fill the buffer).
+    void Tell(const char* what, REFERENCE_TIME clock, const std::string& details = {});
 
     MovieSink& m_sink;
     std::unique_ptr<Streams> m_streams;
@@ -163,6 +172,8 @@ private:
     std::atomic<bool> m_shown_since_start{false};
     std::atomic<uint64_t> m_rendered{0};
     std::atomic<uint64_t> m_dropped{0};
+    std::atomic<uint64_t> m_handed_this_run{0}; // pictures shown or left out since the start or a seek
+    const uint64_t m_account_number;            // the pipelines made in this process, counted from 1
 };
 
 // True when FFmpeg has what an MPEG-1 movie needs of the role: 0 the "mpeg" demuxer, 1 the
