@@ -343,6 +343,23 @@ CStringUTF8 KeptSaveText(const CStringUTF8& kept, const std::string& slot_name, 
     return text;
 }
 
+// Adds the files kept aside under the pattern's names (relative to the save folder) that kept does
+// not hold yet: a start stopped after it kept them and before it told of them left them for the
+// next start to tell, which finds the same journal.
+void AddKeptBefore(const CStringUTF8& pattern, std::vector<CStringUTF8>& kept)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(InFolder(pattern).ToWide().c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const CStringUTF8 name(found.cFileName);
+        if (std::ranges::find(kept, name) == kept.end())
+            kept.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 // What the player is told of saves a start kept aside: how many (the slots their files came from),
 // where, and under which names.
 CStringUTF8 KeptSavesText(const std::vector<CStringUTF8>& kept)
@@ -363,20 +380,25 @@ CStringUTF8 KeptSavesText(const std::vector<CStringUTF8>& kept)
         "中断されたセーブか削除で、一覧に戻せないセーブデータが %u 件残りました。そのファイルは %s "
         "に次の名前で残してあります。\n%s",
     };
+    static constexpr std::array<const char*, 4> SAVE = {"The save: %s", "这个存档：%s", "這個存檔：%s",
+                                                        "残したセーブデータ：%s"};
     static constexpr std::array<const char*, 4> SAVES = {"The saves: %s", "这些存档：%s", "這些存檔：%s",
                                                          "残したセーブデータ：%s"};
     constexpr size_t NAMES_SHOWN = 16;
     std::set<uint32_t> slots;
     std::string names;
     std::string saves;
+    size_t told_saves = 0;
     for (size_t i = 0; i < kept.size(); ++i) {
         const std::string& text = kept[i].GetStdString();
         const std::string slot_name = text.substr(0, text.rfind(".kept"));
         if (const auto number = SlotNumberOfFileName(slot_name)) {
             slots.insert(*number);
             const CStringUTF8 save = KeptSaveText(kept[i], slot_name, *number);
-            if (!save.IsEmpty())
+            if (!save.IsEmpty()) {
                 saves += (saves.empty() ? "" : ", ") + save.GetStdString();
+                ++told_saves;
+            }
         }
         if (i < NAMES_SHOWN)
             names += (i == 0 ? "" : ", ") + text;
@@ -391,8 +413,10 @@ CStringUTF8 KeptSavesText(const std::vector<CStringUTF8>& kept)
         text.Format(SaveStore::InPlayerLanguage(MANY), static_cast<unsigned>(slots.size()), folder.GetText(),
                     names.c_str());
     CStringUTF8 told;
-    return saves.empty() ? text
-                         : text + "\n" + told.Format(SaveStore::InPlayerLanguage(SAVES), saves.c_str());
+    return saves.empty()
+               ? text
+               : text + "\n" +
+                     told.Format(SaveStore::InPlayerLanguage(told_saves == 1 ? SAVE : SAVES), saves.c_str());
 }
 
 void ReportUnwritableJournal(const CStringUTF8& name, const CStringUTF8& reason)
@@ -554,6 +578,7 @@ bool RecoverSlotMoves()
         // Written whole or not at all, so only a damaged disk gets here; the folder must guide the
         // repair. It stays until that is done, so a stop on the way comes back here.
         file.Close();
+        AddKeptBefore(CStringUTF8("*.kept*"), kept);
         const bool settled =
             PutListedSavesBack(kept) && SettleSetAsideFiles(kept) && PutUnlistedSlotFilesInOrder(kept);
         // Told at start or under any script alike: the journal is no script's, so the box names
@@ -566,8 +591,12 @@ bool RecoverSlotMoves()
     file.Close();
     // Temporaries of writes that were cut short.
     Remove(journal.SystemFile + ".tmp");
-    for (const CStringUTF8& written : journal.NewFiles)
+    for (const CStringUTF8& written : journal.NewFiles) {
         Remove(written + ".tmp");
+        AddKeptBefore(written + ".kept*", kept);
+    }
+    for (const auto& [from, to] : journal.Renames)
+        AddKeptBefore(from + ".kept*", kept);
 
     // Done, or every rename made and the new files whole while the system file does not say the
     // operation was not done. What a system file that says nothing would have had deleted is a
@@ -622,18 +651,19 @@ bool RecoverSlotMoves()
     // table from the slot files, before the journal that leads back here goes. One that holds the
     // same bytes before and after lists the same either way; an older build's journal cannot tell
     // a repeated save's from the one written last.
+    // A table whose every row already holds the save it shows is kept as it is.
     const bool listed = forward ? system == SystemFileSays::Written || system == SystemFileSays::Either
                                 : !unplaced && (system == SystemFileSays::NotWritten ||
                                                 (system == SystemFileSays::Either && journal.Version >= 3));
-    if (readable && !listed && !SaveStore::RelistSlotFiles(journal.SystemFile))
+    if (readable && !listed && !ListedRowsShowTheirSaves(journal.SystemFile) &&
+        !SaveStore::RelistSlotFiles(journal.SystemFile))
         return false;
-    // Renames put back or made to ".kept" names are on the disk before the journal can go: without
-    // it a start would take the set-aside files for clutter.
-    if (!RemoveSlotMoveJournal(!forward || !kept.empty()))
-        return false;
+    // Told while the journal stays: a stop before the box leaves it for the next start to tell.
     if (!kept.empty())
         ShowPlayerMessage(0, KeptSavesText(kept));
-    return true;
+    // Renames put back or made to ".kept" names are on the disk before the journal can go: without
+    // it a start would take the set-aside files for clutter.
+    return RemoveSlotMoveJournal(!forward || !kept.empty());
 }
 
 CStringUTF8 SaveFolderRelativeName(const CStringUTF8& path)

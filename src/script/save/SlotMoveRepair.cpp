@@ -250,8 +250,9 @@ bool DataReads(const Folder& folder, const std::string& name)
            data.Read(file.GetHandle());
 }
 
-// Whether each slot the system file lists holds a whole save with the header the row shows.
-bool RowsShowTheirSaves(Folder& folder, bool second)
+// Whether each slot the system file lists holds a whole save with the header the row shows; with
+// whole, whether no slot it leaves out holds a save's flag file either.
+bool RowsShowTheirSaves(Folder& folder, bool second, bool whole = false)
 {
     const std::string system_name = SlotFileName(FLAG_KIND, 0, second);
     CFile file;
@@ -262,8 +263,11 @@ bool RowsShowTheirSaves(Folder& folder, bool second)
     GrowToSlotTable(system.Bytes);
     const SaveSlotTable table(system.Bytes);
     for (uint32_t slot = SLOT_FIRST; slot <= SLOT_LAST; ++slot) {
-        if (!table.IsUsed(slot))
+        if (!table.IsUsed(slot)) {
+            if (whole && folder.ReadHeader(SlotFileName(FLAG_KIND, slot, second), slot))
+                return false;
             continue;
+        }
         const auto stored = folder.ReadHeader(SlotFileName(FLAG_KIND, slot, second), slot);
         if (!stored || !SameSave(table.Get(slot), *stored) ||
             !DataReads(folder, SlotFileName(DATA_KIND, slot, second)))
@@ -387,6 +391,12 @@ bool PutListedSavesBack(std::vector<CStringUTF8>& kept)
         }
     }
     return true;
+}
+
+bool ListedRowsShowTheirSaves(const CStringUTF8& system_file)
+{
+    Folder folder;
+    return RowsShowTheirSaves(folder, system_file.GetStdString().starts_with("SP_"), true);
 }
 
 bool PutUnlistedSlotFilesInOrder(std::vector<CStringUTF8>& kept)

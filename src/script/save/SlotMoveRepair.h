@@ -24,6 +24,11 @@ bool PutListedSavesBack(std::vector<CStringUTF8>& kept);
 // the slot files. False, reported, when a rename or the system file's write fails.
 bool PutUnlistedSlotFilesInOrder(std::vector<CStringUTF8>& kept);
 
+// Whether each row the scenario's system file (named relative to the save folder) lists holds a
+// whole save with the header the row shows, and no slot it leaves out holds a save; false when the
+// file cannot be read.
+bool ListedRowsShowTheirSaves(const CStringUTF8& system_file);
+
 // The first name of the file's (relative to the save folder), with ".kept" and then a number, that
 // nothing in the folder holds.
 CStringUTF8 KeptSaveFileName(const CStringUTF8& name);

@@ -255,7 +255,8 @@ TEST_F(SaveStoreTest, ASavedHeaderKeepsEachOfItsClocksFields)
 TEST_F(SaveStoreTest, AnOlderBuildsJournalIsStillFinishedAndNeverDeletesTheNewSave)
 {
     const Save older = MakeSave(1);
-    const Save newer = MakeSave(2);
+    Save newer = MakeSave(2);
+    newer.state.SetEngineStateWord(ENGINE_STATE_SNAPSHOT);
     const FlagBuffer listed = SystemWith({1});
     SlotMoveJournal journal;
     journal.Version = 1;
@@ -295,10 +296,10 @@ TEST_F(SaveStoreTest, AnOlderBuildsJournalIsStillFinishedAndNeverDeletesTheNewSa
 
 // A stop after a save's system file was written and before its journal went: the system file
 // says the save was not made only while it holds the very bytes the save replaced (its new files,
-// which the player never saw saved, then go and nothing is told); any other content says nothing (a save whose files are whole
-// goes forward, what it replaced kept aside, the table made from the slot files, the folder
-// flushed before the journal goes); the bytes the save wrote say it was made, even when a new file
-// was damaged since. The player hears of each save kept aside, and under which names.
+// which the player never saw saved, then go and nothing is told); any other content says nothing (a save
+// whose files are whole goes forward, what it replaced kept aside, the table made from the slot files, the
+// folder flushed before the journal goes); the bytes the save wrote say it was made, even when a new file was
+// damaged since. The player hears of each save kept aside, and under which names.
 TEST_F(SaveStoreTest, AStoppedSavesSystemFileIsBelievedOnlyForTheBytesItsJournalKnows)
 {
     const Save older = MakeSave(1);
@@ -404,8 +405,9 @@ TEST_F(SaveStoreTest, AStoppedSavesSystemFileIsBelievedOnlyForTheBytesItsJournal
 
 // An unreadable journal deletes nothing it set aside: a listed slot whose names are free gets its
 // files back; a slot something moved into, or that no table lists any more, keeps them under
-// ".kept" names beside any kept before, which no later start removes; the player is told so in
-// their language. The rows list slots whose files are no saves: the list is made again.
+// ".kept" names beside any kept before, which no later start removes; the player is told of them
+// all (a start stopped before it told leaves nothing else to tell), in their language. The rows list slots
+// whose files are no saves: the list is made again.
 TEST_F(SaveStoreTest, AnUnreadableJournalsSetAsideFilesAreRestoredOrKept)
 {
     m_dir.Write("FLAG000", BytesOf(SystemWith({1, 3})));
@@ -429,7 +431,8 @@ TEST_F(SaveStoreTest, AnUnreadableJournalsSetAsideFilesAreRestoredOrKept)
                 "slotmove.jnl is damaged.\nAn interrupted save or delete left 2 "
                 "saves that could not be put back in the list. Their files were "
                 "kept in " +
-                m_folder + " under these names:\nFLAG002.kept, FLAG003.kept2, SaveData003.dat.kept"}));
+                m_folder +
+                " under these names:\nFLAG003.kept, FLAG002.kept, FLAG003.kept2, SaveData003.dat.kept"}));
     const auto text = [&](const char* name) {
         const Bytes bytes = Get(name);
         return std::string(bytes.begin(), bytes.end());
@@ -442,4 +445,79 @@ TEST_F(SaveStoreTest, AnUnreadableJournalsSetAsideFilesAreRestoredOrKept)
     EXPECT_EQ(text("FLAG003.kept2"), "FLAG003.drop");
     EXPECT_EQ(text("SaveData003.dat.kept"), "SaveData003.dat.drop");
     EXPECT_EQ(Folder().size(), 9u) << "the journal is gone, the old list kept as FLAG000.bad";
+}
+
+// A start stopped anywhere in its repair, after it kept a save aside and before it told of it,
+// leaves the telling to the next start. A version-2 journal whose renames are put back, beside a
+// system file whose rows hold their saves, leaves that file as it was and tells nothing.
+TEST_F(SaveStoreTest, ARepairStoppedBeforeItTellsLeavesItsKeptSavesForTheNextStart)
+{
+    struct Stop
+    {};
+    Save older = MakeSave(1);
+    older.state.SetEngineStateWord(ENGINE_STATE_SNAPSHOT);
+    Save newer = MakeSave(2);
+    newer.state.SetEngineStateWord(ENGINE_STATE_SNAPSHOT);
+    FlagBuffer listing = SystemWith({});
+    SaveSlotTable(listing.Bytes).Put(1, SaveSlotHeader::OfStoredState(1, older.state));
+    const std::string system = BytesOf(listing);
+    SlotMoveJournal journal;
+    journal.Version = 2;
+    journal.SystemHash = HashSaveBytes(std::vector<uint8_t>{1, 2, 3}); // what it would have written
+    journal.SystemFile = "FLAG000";
+    journal.NewFiles = {"FLAG001", "SaveData001.dat"};
+    journal.Renames = {{"FLAG001", "FLAG001.drop"}, {"SaveData001.dat", "SaveData001.dat.drop"}};
+    m_app.UseConfigFile(m_folder + "config.xml");
+    m_app.Config().SetInt("/Config/Language", 0);
+    const auto clear = [&] {
+        for (const auto& [name, content] : Folder())
+            std::filesystem::remove(m_dir.Path() / name);
+        m_dir.Write("FLAG000", system);
+    };
+
+    int stops = 0;
+    for (int stop_at = 0;; ++stop_at) {
+        clear();
+        m_dir.Write("FLAG001.drop", BytesOf(older.state));
+        m_dir.Write("SaveData001.dat.drop", BytesOf(older.data));
+        m_dir.Write("FLAG001", BytesOf(newer.state));
+        m_dir.Write("SaveData001.dat", BytesOf(newer.data));
+        m_dir.Write("slotmove.jnm", journal.Encode());
+        (void)TakeMessageBoxes();
+        platform::InjectFileStop(
+            stop_at, [] { throw Stop{}; }, true);
+        bool stopped = false;
+        try {
+            SaveStore::RemoveLeftovers();
+        } catch (Stop) {
+            stopped = true;
+        }
+        platform::ClearFileFault();
+        std::string told;
+        for (const std::string& box : TakeMessageBoxes())
+            told += box;
+        SaveStore::RemoveLeftovers();
+        for (const std::string& box : TakeMessageBoxes())
+            told += box;
+        for (const auto& [name, content] : Folder()) {
+            if (name.find(".kept") != std::string::npos) {
+                EXPECT_NE(told.find(name), std::string::npos) << name << " never told, stop at " << stop_at;
+            }
+        }
+        EXPECT_NE(told.find("save 01"), std::string::npos) << stop_at;
+        if (!stopped)
+            break;
+        ++stops;
+    }
+    EXPECT_GT(stops, 3);
+
+    clear();
+    m_dir.Write("FLAG001.drop", BytesOf(older.state));
+    m_dir.Write("SaveData001.dat", BytesOf(older.data));
+    m_dir.Write("slotmove.jnl", journal.Encode());
+    (void)TakeMessageBoxes();
+    SaveStore::RemoveLeftovers();
+    EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>());
+    EXPECT_EQ(Get("FLAG000"), Bytes(system.begin(), system.end()));
+    EXPECT_EQ(Folder().size(), 3u) << "the save back in its slot, nothing set aside";
 }
