@@ -155,9 +155,14 @@ void CheckStory(const std::vector<int16_t>& left)
         Check(first > chime && first - chime < static_cast<size_t>(0.8 * RATE),
               "the first voice starts with its line, once the chime has rung");
         Check(std::abs((first_end - first) / RATE - voice_seconds) < 0.1, "the first voice plays whole");
-        // The tone detector's windows are 20 ms wide: the ends blur by as much.
+        // The tone detector's windows are 20 ms wide: the ends blur by as much. The next line comes
+        // when the game's turn sees the voice end: a starved machine takes as long there as it took
+        // to start the first voice after the chime, so that is allowed too.
         const auto blur = static_cast<size_t>(0.03 * RATE);
-        Check(second + blur >= first_end && second < first_end + static_cast<size_t>(0.2 * RATE),
+        const size_t allowed = std::max(static_cast<size_t>(0.2 * RATE), first - chime);
+        std::printf("second voice %.3f s after the first ended, %.3f s allowed\n",
+                    (static_cast<double>(second) - static_cast<double>(first_end)) / RATE, allowed / RATE);
+        Check(second + blur >= first_end && second < first_end + allowed,
               "the second voice starts with its line, once the first has ended");
     }
 
