@@ -159,7 +159,7 @@ void CheckStory(const std::vector<int16_t>& left)
         // when the game's turn sees the voice end: a starved machine takes as long there as it took
         // to start the first voice after the chime, so that is allowed too.
         const auto blur = static_cast<size_t>(0.03 * RATE);
-        const size_t allowed = std::max(static_cast<size_t>(0.2 * RATE), first - chime);
+        const size_t allowed = std::max(static_cast<size_t>(0.2 * RATE), first > chime ? first - chime : 0);
         std::printf("second voice %.3f s after the first ended, %.3f s allowed\n",
                     (static_cast<double>(second) - static_cast<double>(first_end)) / RATE, allowed / RATE);
         Check(second + blur >= first_end && second < first_end + allowed,
