@@ -310,7 +310,8 @@ TEST(DemoPlayerTest, ATestNearItsLimitTellsWhereItsWaitStood)
     GameProcess child(home.Path(),
                       {std::filesystem::read_symlink("/proc/self/exe").string(),
                        "--gtest_filter=DemoPlayerTest.AWaitThatOutlastsItsLimit"},
-                      {"VESK_TEST_LIMIT=2", "VESK_LIMIT_CHILD=1"}, said);
+                      // The child is killed before its own home goes: it makes it inside this one.
+                      {"VESK_TEST_LIMIT=2", "VESK_LIMIT_CHILD=1", "TMPDIR=" + home.Path().string()}, said);
     std::string text;
     for (int look = 0; look < 600 && text.find(" s: it stood") == std::string::npos; ++look) {
         std::this_thread::sleep_for(100ms);
