@@ -11,9 +11,7 @@
 
 #include "DemoPlayer.h"
 #include "DemoRun.h"
-#include "foundation/CXMLDocument.h"
 #include "sheetgen/BacklogSheet.h"
-#include "sheetgen/ChoiceSheet.h"
 #include "sheetgen/SheetGenerator.h"
 
 namespace {
@@ -22,15 +20,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Frame = DemoPlayer::Frame;
 
-// The choice window's panel cells.
-constexpr uint32_t CHOICE_CELL = tools::CHOICE_CELL_MIDDLE;
 // Backlog rows 300 pixels apart, each with its body from (184, 178) of it to (1352, 344).
 constexpr int ROW_HEIGHT = 300;
-
-bool ChoiceShown(const Frame& frame)
-{
-    return FrameCellAt(frame, 500, 222) == CHOICE_CELL && FrameCellAt(frame, 1100, 570) == CHOICE_CELL;
-}
 
 bool RowShown(const Frame& frame, int row)
 {
@@ -41,16 +32,12 @@ TEST(DemoChoiceBacklogTest, TheBacklogAtTheChoiceHoldsTheStorysLinesNotTheChoice
 {
     const HeadlessDemoHome home;
     ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
-    home.EditConfig([](CXMLDocument& config) {
-        config.SetString("/GameFile/Script/StartUp", "choice_backlog_alone.mes");
-        config.SetInt("/Config/AutoRead", 0);
-        config.SetInt("/Config/Demo/SkipTitle", 0);
-    });
+    StartAtTheStorysChoice(home);
     HeadlessDemoPlayer x(home, HeadlessDemoPlayer::Frames::Asked);
     x.SetClockRate(4);
     x.StartGame();
     // The story's messages clicked through, each once it waits, until the choice shows.
-    const auto choice = x.ClickThroughTo(ChoiceShown);
+    const auto choice = x.ClickThroughTo(StoryChoiceShown);
     ASSERT_TRUE(choice) << "no choice after the story's messages";
 
     // The side menu's backlog button, in the fifth slot.

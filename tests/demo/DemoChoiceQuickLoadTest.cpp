@@ -10,8 +10,6 @@
 
 #include "DemoPlayer.h"
 #include "DemoRun.h"
-#include "foundation/CXMLDocument.h"
-#include "sheetgen/ChoiceSheet.h"
 
 namespace {
 
@@ -22,26 +20,16 @@ using Frame = DemoPlayer::Frame;
 // The message window's quick save and quick load buttons.
 constexpr int QUICK_SAVE_X = 1540, QUICK_LOAD_X = 1620, ROW_Y = 1033;
 
-bool ChoiceShown(const Frame& frame)
-{
-    return FrameCellAt(frame, 500, 222) == tools::CHOICE_CELL_MIDDLE &&
-           FrameCellAt(frame, 1100, 570) == tools::CHOICE_CELL_MIDDLE;
-}
-
 TEST(DemoChoiceQuickLoadTest, AQuickLoadAtTheChoiceBringsItsLineBackAndNoSecondAutoSave)
 {
     const HeadlessDemoHome home;
     ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
     const fs::path save = home.Path() / "vesk/demo/Save";
-    home.EditConfig([](CXMLDocument& config) {
-        config.SetString("/GameFile/Script/StartUp", "choice_backlog_alone.mes");
-        config.SetInt("/Config/AutoRead", 0);
-        config.SetInt("/Config/Demo/SkipTitle", 0);
-    });
+    StartAtTheStorysChoice(home);
     HeadlessDemoPlayer x(home, HeadlessDemoPlayer::Frames::Asked);
     x.SetClockRate(4);
     x.StartGame();
-    const auto reached = x.ClickThroughTo(ChoiceShown);
+    const auto reached = x.ClickThroughTo(StoryChoiceShown);
     ASSERT_TRUE(reached) << "no choice after the story's messages\n" << x.Account();
     // The story's last line, onto a second line.
     const int white =
@@ -55,10 +43,11 @@ TEST(DemoChoiceQuickLoadTest, AQuickLoadAtTheChoiceBringsItsLineBackAndNoSecondA
     for (int load = 1; load <= 3; ++load) {
         // Every frame looked at from the click: the load takes the choice down before it comes back.
         x.WatchEveryFrame(true);
-        ASSERT_TRUE(x.ClickUntil(QUICK_LOAD_X, ROW_Y, [](const Frame& frame) { return !ChoiceShown(frame); }))
+        ASSERT_TRUE(
+            x.ClickUntil(QUICK_LOAD_X, ROW_Y, [](const Frame& frame) { return !StoryChoiceShown(frame); }))
             << "load " << load << " left the choice up";
         x.WatchEveryFrame(false);
-        const auto back = x.WaitFor(ChoiceShown);
+        const auto back = x.WaitFor(StoryChoiceShown);
         ASSERT_TRUE(back) << "load " << load << " brought no choice back\n" << x.Account();
         if (load == 1)
             x.Keep(*back, "choice_quick_loaded");

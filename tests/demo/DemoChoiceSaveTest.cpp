@@ -13,7 +13,6 @@
 
 #include "DemoPlayer.h"
 #include "DemoRun.h"
-#include "foundation/CXMLDocument.h"
 #include "screens/system/SaveLoadLayout.h"
 #include "sheetgen/ChoiceSheet.h"
 #include "sheetgen/SaveLoadSheets.h"
@@ -25,12 +24,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace saveload_layout;
 using Frame = DemoPlayer::Frame;
-
-bool ChoiceShown(const Frame& frame)
-{
-    return FrameCellAt(frame, 500, 222) == tools::CHOICE_CELL_MIDDLE &&
-           FrameCellAt(frame, 1100, 570) == tools::CHOICE_CELL_MIDDLE;
-}
 
 bool SideMenuIn(const Frame& frame)
 {
@@ -86,11 +79,7 @@ TEST(DemoChoiceSaveTest, ASaveFromTheSideMenuAtTheChoiceShowsTheChoicesOverTheLi
 {
     const HeadlessDemoHome home;
     ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
-    home.EditConfig([](CXMLDocument& config) {
-        config.SetString("/GameFile/Script/StartUp", "choice_backlog_alone.mes");
-        config.SetInt("/Config/AutoRead", 0);
-        config.SetInt("/Config/Demo/SkipTitle", 0);
-    });
+    StartAtTheStorysChoice(home);
     HeadlessDemoPlayer x(home);
     x.StartGame();
     const auto click = [&x](int at_x, int at_y, const std::function<bool(const Frame&)>& shown) {
@@ -102,7 +91,7 @@ TEST(DemoChoiceSaveTest, ASaveFromTheSideMenuAtTheChoiceShowsTheChoicesOverTheLi
             },
             shown);
     };
-    const auto choice = x.ClickThroughTo(ChoiceShown);
+    const auto choice = x.ClickThroughTo(StoryChoiceShown);
     ASSERT_TRUE(choice) << "no choice after the story's messages\n" << x.Output();
     const int line = StoryTextIn(*choice, 0, 19, STORY_LINE_Y);
     ASSERT_GT(line, 200) << "no line under the choice";

@@ -20,7 +20,6 @@
 #include "screens/system/SaveLoadLayout.h"
 #include "sheetgen/BacklogSheet.h"
 #include "sheetgen/CharacterSheets.h"
-#include "sheetgen/ChoiceSheet.h"
 #include "sheetgen/FlagSheets.h"
 #include "sheetgen/MapSheets.h"
 #include "sheetgen/MusicSheets.h"
@@ -419,11 +418,7 @@ void NewGameAfterTheJumpStartsFromTheStorysMorning(DemoPlayer& x)
     // The story's lines to the choice, as on a first new game: no plate over them or the choice,
     // neither the event's day nor its time; the choice's auto save holds the story's morning.
     ASSERT_TRUE(NewGame(x)) << "no story line after New game";
-    const auto choice = [](const Frame& frame) {
-        return FrameCellAt(frame, 500, 222) == tools::CHOICE_CELL_MIDDLE &&
-               FrameCellAt(frame, 1100, 570) == tools::CHOICE_CELL_MIDDLE;
-    };
-    auto shown = x.ClickThroughTo(choice);
+    auto shown = x.ClickThroughTo(StoryChoiceShown);
     ASSERT_TRUE(shown) << "no choice";
     x.Keep(*shown, "new_game_choice");
     EXPECT_EQ(PlateReading(*shown), "") << "a plate over the new game's choice";
@@ -663,12 +658,8 @@ void LoadTheChoicesAutoSaveOverAnotherLine(DemoPlayer& x)
     const fs::path save = SaveFolder(x);
     std::string line;
     ASSERT_NO_FATAL_FAILURE(QuickSaveTheFirstLine(x, line));
-    const auto choice = [](const Frame& frame) {
-        return FrameCellAt(frame, 500, 222) == tools::CHOICE_CELL_MIDDLE &&
-               FrameCellAt(frame, 1100, 570) == tools::CHOICE_CELL_MIDDLE;
-    };
     // Yuki's lines read on, each once it waits, up to the choice.
-    const auto shown = x.ClickThroughTo(choice);
+    const auto shown = x.ClickThroughTo(StoryChoiceShown);
     ASSERT_TRUE(shown) << "no choice after Yuki's lines\n" << x.Account();
     ExpectCaptionWhole(*shown);
     ASSERT_TRUE(x.WaitFor([&](const Frame&) { return fs::exists(save / "FLAG101"); })) << "no auto save";
@@ -684,7 +675,7 @@ void LoadTheChoicesAutoSaveOverAnotherLine(DemoPlayer& x)
         return SaveLoadShown(frame) && RowUsed(frame, 0);
     })) << "no auto save listed";
     ASSERT_TRUE(x.ClickUntil(800, LIST_Y + 60, YesNoShown)) << "the auto save's row asked nothing";
-    auto loaded = x.ClickUntil(YES_X, ANSWER_Y, choice);
+    auto loaded = x.ClickUntil(YES_X, ANSWER_Y, StoryChoiceShown);
     ASSERT_TRUE(loaded) << "the auto save did not bring the choice back";
     x.Keep(*loaded, "choice_loaded_over_a_line");
     ExpectCaptionWhole(*loaded);

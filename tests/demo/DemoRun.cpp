@@ -23,6 +23,7 @@
 #include "foundation/GameValues.h"
 #include "mesasm/MesAssembler.h"
 #include "script/ScriptState.h"
+#include "sheetgen/ChoiceSheet.h"
 #include "sheetgen/SheetGenerator.h"
 
 HeadlessDemoHome::HeadlessDemoHome()
@@ -207,6 +208,21 @@ bool StoryPromptShown(const platform::PngPicture& frame)
 bool StoryNamePlateShown(const platform::PngPicture& frame)
 {
     return FrameCellAt(frame, 1500, STORY_WINDOW_Y + 30) == tools::MESSAGE_SHEET_NAME_PLATE;
+}
+
+bool StoryChoiceShown(const platform::PngPicture& frame)
+{
+    return FrameCellAt(frame, 500, 222) == tools::CHOICE_CELL_MIDDLE &&
+           FrameCellAt(frame, 1100, 570) == tools::CHOICE_CELL_MIDDLE;
+}
+
+void StartAtTheStorysChoice(const HeadlessDemoHome& home)
+{
+    home.EditConfig([](CXMLDocument& config) {
+        config.SetString("/GameFile/Script/StartUp", "choice_backlog_alone.mes");
+        config.SetInt("/Config/AutoRead", 0);
+        config.SetInt("/Config/Demo/SkipTitle", 0);
+    });
 }
 
 std::optional<platform::PngPicture>

@@ -96,6 +96,10 @@ int StoryTextIn(const platform::PngPicture& frame, int first, int last, int line
 int StoryTextDiffering(const platform::PngPicture& a, const platform::PngPicture& b);
 bool StoryPromptShown(const platform::PngPicture& frame);
 bool StoryNamePlateShown(const platform::PngPicture& frame);
+// The story's choice at its default place: the plates of its first and last rows.
+bool StoryChoiceShown(const platform::PngPicture& frame);
+// Starts the home's game on the story's messages alone, up to their choice: no title, no auto read.
+void StartAtTheStorysChoice(const HeadlessDemoHome& home);
 
 // The newest frame a running game has dumped into `frames`, once it matches: looked at again and
 // again until it does, the game ends or has drawn `limit` of its time (GAME_FPS frames a second).
