@@ -78,6 +78,21 @@ bool ReplayHeroinesShown(const Frame& frame)
     return FrameCellAt(frame, 395 + 3, 109 + 3) == 0u && tab && tab->first == 257u && tab->second == 2;
 }
 
+// The caption the CG picture `name` carries along its top, the words of the first thumbnail of the
+// sheet of `first_id`, read from a frame against the plain picture every language is shown: ""
+// when it stands whole.
+std::string CGCaptionShown(const Frame& frame, const std::string& name, uint32_t first_id)
+{
+    for (const auto& [picture_name, picture] : tools::CaptionedCGPictures(tools::WordsLanguage::Marks))
+        if (picture_name == name) {
+            tools::AkbPicture scratch = picture;
+            const tools::TextBox band =
+                tools::CaptionEveryLanguage(scratch, 40, 30, tools::ThumbnailWords(first_id, 0), 40);
+            return SheetWordsShown(frame, picture, band, band.x, band.y);
+        }
+    return "no picture " + name;
+}
+
 // The title, then its extras page, then its gallery. The logo takes a click once it plays: the
 // first may come too soon.
 bool ToTheGallery(HeadlessDemoPlayer& x)
@@ -141,13 +156,7 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
         << "the viewer's cell's words";
     const auto cg = x.ClickUntil(1209, 471, [](const Frame& frame) { return IsCG(frame, 200, 900); });
     ASSERT_TRUE(cg) << "no CG";
-    for (const auto& [name, picture] : tools::CaptionedCGPictures(tools::WordsLanguage::Marks))
-        if (name == "r01_0.akb") {
-            tools::AkbPicture scratch = picture;
-            const tools::TextBox band =
-                tools::CaptionEveryLanguage(scratch, 40, 30, tools::ThumbnailWords(0x3530, 0), 40);
-            EXPECT_EQ(SheetWordsShown(*cg, picture, band, band.x, band.y), "") << "the CG's caption";
-        }
+    EXPECT_EQ(CGCaptionShown(*cg, "r01_0.akb", 0x3530), "") << "the CG's caption";
     ASSERT_TRUE(x.ClickUntil(
         960, 540, [](const Frame& frame) { return !IsCG(frame, 200, 900); }, 3))
         << "the CG did not close";
@@ -219,13 +228,7 @@ TEST(DemoExtrasTest, AfterUnlockingAllEachCellItsBoxAndItsCGNameWhatTheyShow)
     const auto cg =
         x.ClickUntil(704 + 245, 334 + 137, [](const Frame& frame) { return IsCG(frame, 200, 900); });
     ASSERT_TRUE(cg) << "the box did not open its CG";
-    for (const auto& [name, picture] : tools::CaptionedCGPictures(tools::WordsLanguage::Marks))
-        if (name == "r02_0.akb") {
-            tools::AkbPicture scratch = picture;
-            const tools::TextBox band =
-                tools::CaptionEveryLanguage(scratch, 40, 30, tools::ThumbnailWords(0x3532, 0), 40);
-            EXPECT_EQ(SheetWordsShown(*cg, picture, band, band.x, band.y), "") << "the CG's caption";
-        }
+    EXPECT_EQ(CGCaptionShown(*cg, "r02_0.akb", 0x3532), "") << "the CG's caption";
 }
 
 // The gallery left for the title once a CG has been viewed: no frame on the way shows the CG, in
