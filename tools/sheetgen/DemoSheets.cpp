@@ -844,7 +844,7 @@ TextBox CaptionEveryLanguage(AkbPicture& picture, int32_t x, int32_t y, const Ce
                              int32_t pixel_height)
 {
     // Each language's line at the em given; the band as wide as the longest line.
-    const TextBox room{x, y, 1400, (pixel_height * 27 + 19) / 20 * 3};
+    const TextBox room{x, y, 1400, LinePitch(pixel_height) * 3};
     const EveryLanguageLayout layout = LayOutEveryLanguage(words, room, pixel_height);
     int32_t width = 0;
     for (const EveryLanguageLine& line : layout.lines)

@@ -7,13 +7,6 @@ namespace tools {
 
 namespace {
 
-// A line's band: room for the kana's and Chinese characters' full height and the Latin letters'
-// descenders, as DrawText places the baseline.
-int32_t Pitch(int32_t em)
-{
-    return (em * 27 + 19) / 20;
-}
-
 // Each Chinese form once, and none that reads as the Japanese words.
 std::vector<std::string> ChineseForms(const CellWords& words)
 {
@@ -36,7 +29,7 @@ std::string Joined(const std::vector<std::string>& parts)
 int32_t FittingEm(const std::vector<std::string>& lines, const TextBox& box, int32_t largest_em)
 {
     for (int32_t em = largest_em; em >= EVERY_LANGUAGE_SMALLEST_EM; --em) {
-        if (Pitch(em) * static_cast<int32_t>(lines.size()) > box.height)
+        if (LinePitch(em) * static_cast<int32_t>(lines.size()) > box.height)
             continue;
         if (std::all_of(lines.begin(), lines.end(),
                         [&](const std::string& line) { return MeasureText(line, em) <= box.width; }))
@@ -81,7 +74,7 @@ EveryLanguageLayout LayOutEveryLanguage(const CellWords& words, const TextBox& b
         throw std::logic_error("words too long for their box in every language: \"" + words.english + "\"");
     EveryLanguageLayout layout;
     layout.em = chosen_em;
-    const int32_t pitch = Pitch(chosen_em);
+    const int32_t pitch = LinePitch(chosen_em);
     const int32_t top = box.y + (box.height - pitch * static_cast<int32_t>(chosen->size())) / 2;
     for (size_t k = 0; k < chosen->size(); ++k)
         layout.lines.push_back(

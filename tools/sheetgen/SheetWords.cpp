@@ -121,10 +121,10 @@ void DrawWordsWrapped(AkbPicture& picture, const TextBox& box, const std::string
         }
     // The break: the space nearest the middle, else the character boundary nearest it.
     size_t split = std::string::npos;
+    const bool spaces = words.find(' ') != std::string::npos;
     for (size_t i = 0; i < words.size(); ++i) {
         const bool space = words[i] == ' ';
         const bool boundary = (static_cast<uint8_t>(words[i]) & 0xC0) != 0x80 && i > 0;
-        const bool spaces = words.find(' ') != std::string::npos;
         if ((spaces ? space : boundary) &&
             (split == std::string::npos ||
              std::abs(static_cast<int64_t>(i) - static_cast<int64_t>(words.size() / 2)) <
@@ -135,7 +135,7 @@ void DrawWordsWrapped(AkbPicture& picture, const TextBox& box, const std::string
     const std::string second =
         split == std::string::npos ? std::string() : words.substr(words[split] == ' ' ? split + 1 : split);
     for (int32_t em = largest; em >= SMALLEST_WORDS_EM; --em) {
-        const int32_t pitch = (em * 27 + 19) / 20;
+        const int32_t pitch = LinePitch(em);
         if (2 * pitch > box.height || MeasureText(first, em, style.bold) > box.width ||
             MeasureText(second, em, style.bold) > box.width)
             continue;

@@ -42,6 +42,13 @@ int32_t MeasureText(std::string_view utf8, int32_t pixel_height, bool bold = fal
 // Answers the box the ink can cover: its x and width where the line stands, the box's y and height.
 TextBox DrawText(AkbPicture& picture, const TextBox& box, std::string_view utf8, const TextStyle& style);
 
+// A line's band at the em: room for the kana's and Chinese characters' full height and the Latin
+// letters' descenders, as DrawText places the baseline.
+constexpr int32_t LinePitch(int32_t em)
+{
+    return (em * 27 + 19) / 20;
+}
+
 // While one lives, every line DrawText lays is noted with the em it was laid at, after any
 // shrinking to fit its box: how the writers' tests find words too small to read.
 struct DrawnLine
