@@ -372,6 +372,7 @@ void DrawEveryWordedPicture()
     tools::DemoMapPictureFiles();
     tools::DemoCharacterPictureFiles();
     tools::DemoFlagPictureFiles();
+    tools::BuildTitlePictures();
 }
 
 } // namespace
