@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "sheetgen/DemoSheets.h"
 #include "textpaint/ShapePainter.h"
 #include "textpaint/TextPainter.h"
 
@@ -279,17 +280,22 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildTitlePictures()
             const char* name;
             const char* story;
             const char* cleared;
-            const char* saves; // the special title's: whose saves its continue and load offer
+            // The special title's: whose saves its continue and load offer, around its back
+            // button's own words, which lead to the first story's title.
+            const char* saves;
+            const char* saves_end;
+            std::string CellWords::*back;
         };
-        static constexpr Words LANGUAGES[] = {
+        static const Words LANGUAGES[] = {
             {"", GAME_NAME_JAPANESE, "短い冬の物語", "クリア後",
-             "続きとロードはクリア後の物語のセーブ。最初の物語は「前のメニューへ」から"},
+             "続きとロードはクリア後の物語のセーブ。最初の物語は「", "」から", &CellWords::japanese},
             {"_EN", GAME_NAME_ENGLISH, "A short winter story", "After the ending",
-             "Continue and Load: this story's saves. The first story's: Previous menu"},
+             "Continue and Load: this story's saves. The first story's: ", "", &CellWords::english},
             {"_CH", "冬日小镇", "一个短短的冬天的故事", "通关之后",
-             "继续和读取：通关之后的存档。最初的故事：上一级菜单"},
+             "继续和读取：通关之后的存档。最初的故事：", "", &CellWords::simplified},
             {"_TW", "冬日小鎮", "一個短短的冬天的故事", "通關之後",
-             "繼續和讀取：通關之後的存檔。最初的故事：上一級選單"}};
+             "繼續和讀取：通關之後的存檔。最初的故事：", "", &CellWords::traditional}};
+        const CellWords back = TitleButtonWords(-1, 0);
         for (const Words& words : LANGUAGES) {
             AkbPicture picture = DrawTitleBackground(colour);
             TitleWords(picture, words.name, colour == SP_TITLE_BACKGROUND ? words.cleared : words.story);
@@ -297,7 +303,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildTitlePictures()
                 TextStyle note;
                 note.colour = Argb(255, 60, 40, 80);
                 note.pixel_height = 26;
-                DrawText(picture, {1010, 300, 780, 80}, words.saves, note);
+                DrawText(picture, {1010, 300, 780, 80}, words.saves + back.*words.back + words.saves_end,
+                         note);
             }
             pictures.push_back({std::string(name) + words.suffix + ".AKB", EncodeAkb(picture, plate_only)});
         }
