@@ -1133,7 +1133,11 @@ std::vector<std::pair<std::string, AkbPicture>> CaptionedCGPictures(WordsLanguag
     const auto shapes = [](AkbPicture& picture, int32_t top, int32_t kind) {
         DrawCGShapes(picture, 1420, top, kind, 100);
     };
-    for (auto& [name, picture] : pictures) {
+    // Plain references, not a structured binding: the caption lambda captures the picture, which
+    // clang 14 refuses for a binding.
+    for (auto& entry : pictures) {
+        const std::string& name = entry.first;
+        AkbPicture& picture = entry.second;
         // The tags in the cells' corners go, painted over in the colour just below them.
         for (int32_t top = 0; top < picture.height; top += 1080)
             for (int32_t y = top; y < top + LABEL_MARGIN + LABEL_HEIGHT; ++y)
