@@ -49,7 +49,6 @@ cp -r "$src/scripts" "$src/tests" "$src/demo" "$copy/"
 cp "$src/fuzz/CMakeLists.txt" "$copy/fuzz/"
 printf '%s\n' '#!/bin/sh' 'clang-format --version' >"$copy/tests/scripts/format_test.sh"
 said=$(PATH="$STAND_INS:$PATH" bash "$check" "$copy" 2>&1) && fail "a test that starts clang-format passes: $said"
-echo "$said"
 [ "$(grep -c '^FAIL' <<<"$said")" = 1 ] && grep -q "^FAIL: clang-format ($STAND_INS/clang-format, started by tests/scripts/format_test.sh) comes from clang-format," <<<"$said" ||
-    fail "not clang-format alone named"
+    fail "not clang-format alone named: $said"
 echo "PASS"
