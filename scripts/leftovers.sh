@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # What a test run leaves behind: programs still running, files of the X servers it started and
 # the sound library's client folders.
-# Sourced by scripts/test.sh; tests/scripts/leftovers_test.sh drives it against a fake X folder.
+# Sourced by scripts/test.sh; tests/scripts/leftovers_test.sh drives it against a fake X folder and
+# a fake temporary folder.
 #
 # A program is the run's when its environment holds the run's mark (every program the tests start
 # inherits VESK_TEST_RUN). A play-through's server (Xvfb -displayfd) writes no lock file, so its
@@ -9,6 +10,13 @@
 # while the servers listen, by leftovers_watch during the run and by leftovers_end_marked before it
 # ends what is left. Only noted files are ever removed, and never a socket that some process still
 # listens on: the X folder is shared with every other suite, desktop tool and xvfb-run.
+#
+# A program that plays sound and finds no runtime folder (PULSE_RUNTIME_PATH, $XDG_RUNTIME_DIR/pulse)
+# makes a client folder pulse-* in its temporary folder, links it from its config home as
+# pulse/<machine id>-runtime, and never removes it; a game played beside the run makes one in /tmp
+# too. Such a folder is the run's only while its link lies in the run's own temporary folder or in
+# the config home of a program carrying the mark, other than the run's own config home (the user's,
+# which programs outside the run share): leftovers_watch notes it while that evidence exists.
 
 # Whether a process listens on the Unix socket at PATH.
 leftovers_listened() {
@@ -34,13 +42,51 @@ leftovers_note_sockets() {
             >>"$record" || true # an fd gone while find reads the folder is no fault
 }
 
+# Whether the sound library's link to FOLDER lies in RUN_TMP or in the config home of a program
+# carrying MARK, but for OWN.
+leftovers_pulse_linked() {
+    local folder=$1 mark=$2 run_tmp=$3 own=$4 config places=("$3")
+    # One grep for the marked programs, one for their homes; a config home is XDG_CONFIG_HOME, else
+    # HOME/.config.
+    while IFS= read -r config; do
+        [ "$config" = "$own" ] || places+=("$config/pulse")
+    done < <(grep -lsaF -- "$mark" /proc/[0-9]*/environ | xargs -r grep -sazHE '^(HOME|XDG_CONFIG_HOME)=' |
+        tr '\0' '\n' | awk '
+            { at = index($0, ":"); proc = substr($0, 1, at - 1); procs[proc] = 1 }
+            substr($0, at + 1, 5) == "HOME=" { home[proc] = substr($0, at + 6) }
+            substr($0, at + 1, 16) == "XDG_CONFIG_HOME=" { xdg[proc] = substr($0, at + 17) }
+            END {
+                for (proc in procs)
+                    if (xdg[proc] != "") print xdg[proc]; else if (home[proc] != "") print home[proc] "/.config"
+            }' | sort -u)
+    [ -n "$(find "${places[@]}" -path '*/pulse/*-runtime' -lname "$folder" -print -quit 2>/dev/null)" ]
+}
+
 # Runs until the shell that started it ends (or it is killed): every PERIOD seconds, each new
-# listening socket in X_DIR whose listener carries MARK is noted in RECORD. Start it before the
-# mark is exported, so that it and what it runs do not carry the mark. A server that comes and goes
-# between two looks is not noted, and what it leaves stays.
+# listening socket in X_DIR whose listener carries MARK is noted in X_RECORD, and each new sound
+# library's folder in TMP_DIR whose link lies in RUN_TMP or a marked program's config home is noted
+# in PULSE_RECORD. Its own config home is taken for the run's (the user's), and the folders there
+# when it starts are not the run's. Start it before the mark is exported, so that it and what it
+# runs do not carry the mark. A server that comes and goes between two looks is not noted, nor a
+# folder whose link is gone by its second look, and what they leave stays.
 leftovers_watch() {
-    local x_dir=$1 mark=$2 record=$3 period=${4:-0.5} inode path seen=" " holder pid
+    local x_dir=$1 mark=$2 record=$3 tmp_dir=$4 run_tmp=$5 pulse_record=$6 period=${7:-0.5}
+    local inode path seen=" " holder pid folder own=${XDG_CONFIG_HOME:-$HOME/.config}
+    # Each folder is looked at when first seen and on the next turn, as its link is made just
+    # after it: a game played beside the run costs two looks, not one each turn.
+    local -A looks=()
+    for folder in "$tmp_dir"/pulse-*; do
+        looks[$folder]=2
+    done
     while kill -0 "$$" 2>/dev/null; do
+        for folder in "$tmp_dir"/pulse-*; do
+            [ "${looks[$folder]:-0}" -lt 2 ] && [ -d "$folder" ] || continue
+            looks[$folder]=$((${looks[$folder]:-0} + 1))
+            if leftovers_pulse_linked "$folder" "$mark" "$run_tmp" "$own"; then
+                echo "$folder" >>"$pulse_record"
+                looks[$folder]=2
+            fi
+        done
         while read -r inode path; do
             [[ $seen == *" $inode "* ]] && continue
             seen+="$inode "
@@ -108,11 +154,25 @@ leftovers_remove_x_files() {
     done < <(sort -u "$record")
 }
 
-# A program that plays sound through the sound library and finds no runtime folder makes a client
-# folder of its own in the temporary folder (pulse-*, linked from ~/.config/pulse) and never
-# removes it: the programs started from here get one inside RUN_TMP (exported).
+# The programs started from here get a sound library's runtime folder inside RUN_TMP (exported),
+# so they make no client folder of their own.
 leftovers_sound_runtime() {
     export PULSE_RUNTIME_PATH="$1/pulse"
+}
+
+# Removes the sound library's folders noted in RECORD, each named: none is linked from outside the
+# run, and with the run's programs ended nothing uses them again. Sets leftovers_pulse_left to
+# their count.
+leftovers_remove_pulse_folders() {
+    local record=$1 folder
+    leftovers_pulse_left=0
+    [ -f "$record" ] || return 0
+    while IFS= read -r folder; do
+        [ -d "$folder" ] && [ ! -L "$folder" ] || continue
+        echo "Left by the tests: the sound library's folder $folder" >&2
+        rm -rf "$folder"
+        leftovers_pulse_left=$((leftovers_pulse_left + 1))
+    done < <(sort -u "$record")
 }
 
 # The sound library's client folders in DIR, sorted, one a line.

@@ -58,18 +58,18 @@ run_mark="VESK_TEST_RUN=$$-$(date +%s%N)"
 # The tests' temporary folders go into a folder of this run's own, so what is left in it is this
 # run's and of no other run beside it; it goes with the run.
 tests_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vesk-run-XXXXXX")
-# The X servers the tests start, noted while they listen; started before the mark is exported, so
-# the watch does not carry it. It ends with this shell.
+# The X servers the tests start, noted while they listen, and the sound library's folders they
+# make in /tmp, noted while their links tie them to the run; started before the mark is exported,
+# so the watch does not carry it. It ends with this shell.
 x_dir=/tmp/.X11-unix
 x_servers="$tests_tmp/x-servers"
-leftovers_watch "$x_dir" "$run_mark" "$x_servers" &
+pulse_folders="$tests_tmp/pulse-folders"
+leftovers_watch "$x_dir" "$run_mark" "$x_servers" /tmp "$tests_tmp" "$pulse_folders" &
 watch=$!
 export "${run_mark?}"
 export TMPDIR="$tests_tmp"
-# The sound library's client folder goes into the run's folder too; those in /tmp are noted, so
-# that a new one is found below.
+# The sound library's client folder goes into the run's folder too.
 leftovers_sound_runtime "$tests_tmp"
-leftovers_pulse_folders /tmp >"$tests_tmp/pulse-before"
 status=0
 ctest --output-on-failure -j "$jobs" --timeout 300 "${labels[@]}" || status=$?
 kill "$watch" 2>/dev/null || true
@@ -89,12 +89,13 @@ if [ "$leftovers_x_files" -gt 0 ]; then
     echo "$leftovers_x_files X server file(s) left by the tests" >&2
     status=1
 fi
-# Nor a sound library's folder in /tmp. Another program may have made one meanwhile, so each new
-# one is named, fails the run and stays.
-while read -r folder; do
-    echo "Left in /tmp while the tests ran: the sound library's folder $folder" >&2
+# Nor a sound library's folder that a test made in /tmp: each one noted is named, removed, and
+# fails the run. Those of programs outside the run (a game played beside it) are no fault and stay.
+leftovers_remove_pulse_folders "$pulse_folders"
+if [ "$leftovers_pulse_left" -gt 0 ]; then
+    echo "$leftovers_pulse_left sound library folder(s) left in /tmp by the tests" >&2
     status=1
-done < <(comm -13 "$tests_tmp/pulse-before" <(leftovers_pulse_folders /tmp))
+fi
 # Nor a temporary folder: each test removes its own, also when it ends a game or a shell that
 # writes into it (a test killed at its limit cannot). Each one left is named and fails the run.
 folders_left=0

@@ -4,7 +4,8 @@
 # test command passes on a fresh machine. The programs are read from the tests: the shell tests and
 # the scripts they run, the commands the C++ tests hand to std::system or look for, and the
 # commands CTest starts. A program not installed here is not judged: the test that starts it names
-# what is missing.
+# what is missing. Nor is the sudo through which install-deps.sh reaches root as a user: root needs
+# none, and what it installs is judged here.
 #   test_programs_test.sh <source folder>
 set -euo pipefail
 src=$1
@@ -33,7 +34,11 @@ cmake_files=("$src/tests/CMakeLists.txt" "$src/demo/CMakeLists.txt" "$src/fuzz/C
 # the names handed to Installed("..."); in CMake, after COMMAND.
 mapfile -t found < <(perl -e '
     my %seen;
-    sub note { my ($word, $file) = @_; $seen{$word} //= $file; }
+    sub note {
+        my ($word, $file) = @_;
+        return if $word eq "sudo" && $file =~ m{/scripts/install-deps\.sh$};
+        $seen{$word} //= $file;
+    }
     sub runs { my $quoted = shift; return $quoted =~ m{\$\(|`} ? $quoted : "\x22\x22"; }
     my $head = qr{(?:^|[;&|(`]|\$\(|\b(?:then|do|else|elif|if|while|until|exec|time|env|timeout\s+\S+|command\s+-v)\s)}m;
     sub words {
