@@ -1,9 +1,10 @@
 // A save made through the side menu at the choice after the story's messages, played headless by
 // the built game: the pointer at the right edge, Save, the new-save row, a note typed and its save
-// button; the save screen then shows the slot's thumbnail with the choices' plates over the
-// story's line, as the player saw them when saving, and none of the side menu
-// (build/demo_choice_saved.png).
+// button; the save screen then shows the slot's thumbnail of the scene without the window: none of
+// the choices' plates, the story's line, the window or the side menu, only the scene's black
+// ground (build/demo_story_choice_saved.png).
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "DemoPlayer.h"
 #include "DemoRun.h"
 #include "screens/system/SaveLoadLayout.h"
+#include "script/save/SaveThumbnail.h"
 #include "sheetgen/ChoiceSheet.h"
 #include "sheetgen/SaveLoadSheets.h"
 #include "sheetgen/SheetGenerator.h"
@@ -61,21 +63,22 @@ int CellPixelsIn(const Frame& frame, int x0, int y0, const std::function<bool(ui
     return count;
 }
 
-// The white words of the story, scaled down to grey over the black ground: pixels with no channel
-// under 64.
-int LightIn(const Frame& frame, int x0, int y0, int x1, int y1)
+// Pixels inside a rectangle whose smallest channel (light: the story's white words scaled down to
+// grey over the black ground) or largest channel (not the black ground) is at least `least`.
+int ChannelsIn(const Frame& frame, int x0, int y0, int x1, int y1, bool smallest, uint32_t least)
 {
     int count = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint32_t pixel =
                 frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width) + x];
-            count += ((pixel >> 16) & 0xFF) >= 64 && ((pixel >> 8) & 0xFF) >= 64 && (pixel & 0xFF) >= 64;
+            const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+            count += (smallest ? std::min({r, g, b}) : std::max({r, g, b})) >= least;
         }
     return count;
 }
 
-TEST(DemoChoiceSaveTest, ASaveFromTheSideMenuAtTheChoiceShowsTheChoicesOverTheLineInItsThumbnail)
+TEST(DemoChoiceSaveTest, ASaveFromTheSideMenuAtTheChoiceTakesItsThumbnailWithoutTheWindow)
 {
     const HeadlessDemoHome home;
     ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
@@ -111,19 +114,22 @@ TEST(DemoChoiceSaveTest, ASaveFromTheSideMenuAtTheChoiceShowsTheChoicesOverTheLi
     ASSERT_TRUE(saved) << "no saved slot\n" << x.Output();
     x.Keep(*saved, "choice_saved");
 
-    // The thumbnail, a tenth of the screen: the plates where the choice stood, the line's white
-    // words in the window under them, and nothing of the side menu at the right edge.
+    // The thumbnail, a tenth of the screen, is the scene without the window: the plates where the
+    // choice stood, the line's words under them (grey once scaled down), the side menu with its
+    // tab are gone, and the scene's black ground shows through and through.
     const int x0 = LIST_X + THUMB_X, y0 = row_y + THUMB_Y;
     const auto plate = [](uint32_t id) { return id == tools::CHOICE_CELL_MIDDLE; };
-    EXPECT_GT(CellPixelsIn(*saved, x0, y0, plate, 0, 0, 1920, 760), 40) << "no choice in the thumbnail";
-    EXPECT_GT(LightIn(*saved, x0 + 44, y0 + STORY_LINE_Y / 10, x0 + 140, y0 + (STORY_LINE_Y + 60) / 10), 100)
-        << "no line in the thumbnail";
-    // The shut menu's tab stays, as the player sees it over the game; the panel and its buttons
-    // do not.
+    EXPECT_EQ(CellPixelsIn(*saved, x0, y0, plate, 0, 0, 1920, 1080), 0) << "the choice in the thumbnail";
+    EXPECT_EQ(ChannelsIn(*saved, x0 + 44, y0 + STORY_LINE_Y / 10, x0 + 140, y0 + (STORY_LINE_Y + 60) / 10,
+                         true, 64),
+              0)
+        << "the line in the thumbnail";
     const auto menu = [](uint32_t id) {
-        return id == tools::SIDE_MENU_SHEET_PANEL || (id > 0xF00u && id <= 0xF08u);
+        return id == tools::SIDE_MENU_SHEET_PANEL || (id & ~0xFFu) == 0xF00u;
     };
     EXPECT_EQ(CellPixelsIn(*saved, x0, y0, menu, 1520, 0, 1920, 1080), 0) << "the side menu in the thumbnail";
+    EXPECT_EQ(ChannelsIn(*saved, x0, y0, x0 + THUMBNAIL_WIDTH, y0 + THUMBNAIL_HEIGHT, false, 16), 0)
+        << "the thumbnail is not the black ground alone";
     x.Close();
 }
 

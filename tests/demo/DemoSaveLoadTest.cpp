@@ -3,10 +3,10 @@
 // side menu's Return to title asks with its do-not-ask-again box empty, ticked by a click
 // (build/demo_story_saveload_return_*.png); then the side menu's save button, the new-save row and a comment
 // typed into the note (build/demo_saveload_note.png); the save screen then shows the slot with its thumbnail
-// of the scene with its line and the comment (build/demo_saveload_saved.png), and slot 1 holds the comment on
-// disk. The story goes on to Yuki's line, the side menu's load button loads slot 1, and the window shows the
-// second message again (build/demo_saveload_loaded.png); the story then goes on from there to its last
-// message.
+// of the scene without the window and the comment (build/demo_saveload_saved.png), and slot 1 holds the
+// comment on disk. The story goes on to Yuki's line, the side menu's load button loads slot 1, and the window
+// shows the second message again (build/demo_saveload_loaded.png); the story then goes on from there to its
+// last message.
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +28,7 @@
 #include "screens/system/SaveLoadLayout.h"
 #include "script/FlagBuffer.h"
 #include "script/save/SaveSlotTable.h"
+#include "script/save/SaveThumbnail.h"
 #include "sheetgen/SaveLoadSheets.h"
 #include "sheetgen/SheetGenerator.h"
 
@@ -206,18 +207,18 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
     // The note's save button: the slot with its thumbnail and the comment.
     const std::optional<Frame> saved = click(829, 581, SavedSlotShown);
     ASSERT_TRUE(saved) << "no saved slot\n" << x.Output();
-    // The thumbnail is the scene as the player saw it when saving, a tenth of its size: the black
-    // ground above the window (left of the menu's tab), and the second message's words in the
-    // window (grey once scaled down).
+    // The thumbnail, a tenth of the screen, is the scene without the window: the message's words
+    // (grey once scaled down), the window's frame, its buttons and the side menu with its tab are
+    // gone, and the scene's black ground shows through and through.
     const int x0 = LIST_X + THUMB_X, y0 = SLOT_ROW_Y + THUMB_Y;
-    EXPECT_EQ(LightIn(*saved, x0, y0, x0 + 180, y0 + STORY_WINDOW_Y / 10), 0);
-    EXPECT_GT(CountIn(*saved, x0, y0, x0 + 180, y0 + STORY_WINDOW_Y / 10,
+    EXPECT_EQ(LightIn(*saved, x0 + 44, y0 + LINE_Y / 10, x0 + 140, y0 + (LINE_Y + 60) / 10), 0)
+        << "the line in the thumbnail";
+    EXPECT_EQ(CountIn(*saved, x0, y0, x0 + THUMBNAIL_WIDTH, y0 + THUMBNAIL_HEIGHT,
                       [](uint32_t r, uint32_t g, uint32_t b) {
-                          return std::max({r, g, b}) < 16;
+                          return std::max({r, g, b}) >= 16;
                       }),
-              13000);
-    EXPECT_GT(LightIn(*saved, x0 + 44, y0 + LINE_Y / 10, x0 + 140, y0 + (LINE_Y + 60) / 10), 50)
-        << "no line in the thumbnail";
+              0)
+        << "the thumbnail is not the black ground alone";
     platform::WritePngFile(home.Build() / "demo_saveload_saved.png", *saved);
     // An empty row, hovered after slot 1 (whose help line it clears), shows the plain background
     // as the rows under it do: nothing of the background's top-left corner (a caption) under them.

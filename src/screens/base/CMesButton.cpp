@@ -539,11 +539,11 @@ void CMesButton::OnSideMenuButton(int32_t slot)
         SetManualFlag(1);
         break;
     case SIDE_MENU_SAVE:
-        // The save's thumbnail is the scene with its line as the player saw it when saving, not
-        // an older capture.
-        GameWork->ClearSnapshotTaken();
-        SnapshotWithoutMenu();
+        // The save's thumbnail is the scene as the player left it, without the window, its
+        // buttons and the menu, and not an older capture.
         Hide();
+        GameWork->ClearSnapshotTaken();
+        GameWork->TakeScreenSnapshot();
         GameWork->RunSaveLoad(SYSTEM_PAGE_SAVE);
         RestoreWindow(0);
         break;
@@ -598,19 +598,6 @@ void CMesButton::OnSideMenuButton(int32_t slot)
     default:
         break;
     }
-}
-
-void CMesButton::SnapshotWithoutMenu()
-{
-    if ((GameWork->GetStatus() & (STATUS_SNAPSHOT_WANTED | STATUS_SNAPSHOT_TAKEN)) != STATUS_SNAPSHOT_WANTED)
-        return;
-    if (IsMenuOpen()) {
-        CloseMenu();
-        FinishSlide();
-    }
-    ShowHoverHelp(-1, 0);
-    PresentFrame();
-    GameWork->TakeScreenSnapshot();
 }
 
 int32_t CMesButton::HelpTextNumber(int32_t id)

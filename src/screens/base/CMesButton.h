@@ -89,9 +89,6 @@ public:
     void HideWindowButtons(CSpriteAnime& animation);
     // A click on side-menu slot k (group 15): acted on only while its button is usable.
     void OnSideMenuButton(int32_t slot);
-    // A fresh snapshot, when one is wanted, of the screen as the player sees it without the side
-    // menu: the menu is shut at once and a frame drawn before the copy.
-    void SnapshotWithoutMenu();
     // The screen-specific side-menu button (5); nothing by default.
     virtual void OnScreenMenuButton() {}
     // Whether a click on the shut menu's tab reaches the menu; otherwise the tab takes none.

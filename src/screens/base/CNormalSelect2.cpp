@@ -689,20 +689,15 @@ void CNormalSelect2::OnSideMenuCode(int32_t slot)
         HoverId = -1;
         break;
     case SIDE_MENU_SAVE:
-        // The save's thumbnail shows the choices over the line, as the player saw them.
-        GameWork->ClearSnapshotTaken();
-        SnapshotWithoutMenu();
-        HideAll();
-        GameWork->RunSaveLoad(SYSTEM_PAGE_SAVE);
-        Show();
-        break;
     case SIDE_MENU_LOAD:
+        // The save's thumbnail is the scene without the plates, the message window and the menu.
         ShowHoverHelp(-1, 0);
         HideAll();
         GameWork->ClearSnapshotTaken();
         GameWork->TakeScreenSnapshot();
-        GameWork->ClearSnapshotTaken();
-        GameWork->RunSaveLoad(SYSTEM_PAGE_LOAD);
+        if (code == SIDE_MENU_LOAD)
+            GameWork->ClearSnapshotTaken();
+        GameWork->RunSaveLoad(code == SIDE_MENU_SAVE ? SYSTEM_PAGE_SAVE : SYSTEM_PAGE_LOAD);
         Show();
         break;
     case SIDE_MENU_SETTINGS:
