@@ -172,7 +172,7 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
     // The Japanese gallery's sheet is the plain one: its four tabs, its unlock button and its page
     // buttons carry their words along their tops.
     for (const auto& [part_x, part_y] :
-         {std::pair{27, 216}, std::pair{27, 398}, std::pair{27, 580}, std::pair{27, 762}, std::pair{1584, 12},
+         {std::pair{27, 216}, std::pair{27, 398}, std::pair{27, 580}, std::pair{27, 777}, std::pair{1584, 12},
           std::pair{1392, 684}, std::pair{1392, 809}})
         EXPECT_GT(InkIn(*hovered, part_x + 4, part_y + 2, part_x + 196, part_y + 50), 100)
             << "no words on the part at " << part_x << ", " << part_y;
@@ -608,7 +608,7 @@ std::string RowEms(const Frame& frame, tools::WordsLanguage language, int rows)
 
 // Pixels of the music room's tabs down the left unlike those the gallery's sheet lays there on
 // the gallery's screens (tabs 256 to 258 at (27, 216 + 182 i), 296 x 174; the diary tab at
-// (27, 762), 296 x 128, where the music room's, at (27, 777), covers it), each in the state the
+// (27, 762), 296 x 128, where the music room lays its own 15 pixels lower), each in the state the
 // music room shows (its own tab, 258, current); and of its way back at (27, 928), 218 x 126,
 // unless the gallery's names every language's way back (its Japanese, plain sheet).
 int LeftPixelsUnlikeTheGallerys(const Frame& frame, tools::WordsLanguage language)
@@ -623,9 +623,14 @@ int LeftPixelsUnlikeTheGallerys(const Frame& frame, tools::WordsLanguage languag
         for (int y = 0; y < 174; ++y)
             for (int x = 0; x < 296; ++x)
                 differing += unlike(27 + x, 216 + 182 * i + y, 296 * i + x, 174 * (i == 2 ? 2 : 0) + y);
-    for (int y = 777; y < 762 + 128; ++y)
+    for (int y = 762; y < 762 + 128; ++y)
         for (int x = 0; x < 296; ++x)
-            differing += unlike(27 + x, y, x, 696 + y - 762);
+            if ((gallery.At(x, 696 + y - 762) >> 24) != 0)
+                differing += unlike(27 + x, y, x, 696 + y - 762);
+    // Where the gallery's diary tab shows nothing, neither does the music room's.
+    for (int y = 762; y < 777 + 128; ++y)
+        for (int x = 0; x < 296; ++x)
+            differing += (y < 777 || y >= 762 + 128) && FrameCellAt(frame, 27 + x, y) == 259u;
     for (int y = 0; y < 126 && language != tools::WordsLanguage::Japanese; ++y)
         for (int x = 0; x < 218; ++x)
             differing += unlike(27 + x, 928 + y, 888 + x, y);

@@ -72,19 +72,22 @@ CellWords ExtrasTabWords(uint32_t id)
     return id >= 256 && id < 260 ? tabs[id - 256] : CellWords{};
 }
 
-// The tabs' words down the left (and the way back's under them) stand at one size and one height
-// in every extras screen, the music room's too, though it lays its diary tab (259) 15 pixels lower
-// than the gallery's screens do: the gallery's sheet sets that tab's words as much further down
-// in it.
+// The tabs down the extras' left (and the way back under them) show their words at one size and
+// height on every extras screen. The music room lays its diary tab (259) 15 pixels lower than the
+// gallery's screens lay theirs: each sheet draws that tab over the rows both cover and leaves the
+// rest clear, so the tab stands still from screen to screen.
 constexpr int32_t EXTRAS_LEFT_WORDS_EM = 30;
-constexpr int32_t GALLERY_DIARY_TAB_DROP = 777 - 762;
+constexpr int32_t DIARY_TAB_SHIFT = 777 - 762;
 
-void DrawExtrasTabWords(AkbPicture& sheet, const SheetCell& cell, WordsLanguage language, int32_t drop)
+void DrawExtrasTab(AkbPicture& sheet, const SheetCell& cell, WordsLanguage language, bool music_room)
 {
     const WordsLayout layout{WordsPlace::Top, EXTRAS_LEFT_WORDS_EM};
     TextBox box = CellWordsBox(cell, layout);
-    box.y += drop;
+    box.y += cell.id == 259 && !music_room ? DIARY_TAB_SHIFT : 0;
     DrawCellWords(sheet, cell, ExtrasTabWords(cell.id), language, layout, box);
+    if (cell.id == 259)
+        FillRect(sheet, cell.x, music_room ? cell.y + cell.height - DIARY_TAB_SHIFT : cell.y, cell.width,
+                 DIARY_TAB_SHIFT, 0x00000000u);
 }
 
 bool IsExtrasTab(const SheetCell& cell)
@@ -916,7 +919,7 @@ AkbPicture DemoGalleryModeSheet(WordsLanguage language)
                     language, {WordsPlace::Top, 30});
     for (const SheetCell& cell : cells)
         if (IsExtrasTab(cell))
-            DrawExtrasTabWords(sheet, cell, language, cell.id == 259 ? GALLERY_DIARY_TAB_DROP : 0);
+            DrawExtrasTab(sheet, cell, language, false);
     // The entry tabs name the diary they open, above its number, and a locked one says so: a
     // click on it shows nothing until the diaries are unlocked. Their middle stays clear.
     for (const SheetCell& cell : cells)
@@ -1325,7 +1328,7 @@ AkbPicture DemoMusicControlSheet(WordsLanguage language)
             DrawCellWords(sheet, cell, words(cell), language, {WordsPlace::Centre, 28});
         // The way back too at the gallery's size, below the tabs.
         if (IsExtrasTab(cell))
-            DrawExtrasTabWords(sheet, cell, language, 0);
+            DrawExtrasTab(sheet, cell, language, true);
         if (cell.id == 512)
             DrawCellWords(sheet, cell, BackWords(), language, {WordsPlace::Top, EXTRAS_LEFT_WORDS_EM});
     }
