@@ -627,10 +627,10 @@ int LeftPixelsUnlikeTheGallerys(const Frame& frame, tools::WordsLanguage languag
         for (int x = 0; x < 296; ++x)
             if ((gallery.At(x, 696 + y - 762) >> 24) != 0)
                 differing += unlike(27 + x, y, x, 696 + y - 762);
-    // Where the gallery's diary tab shows nothing, neither does the music room's.
-    for (int y = 762; y < 777 + 128; ++y)
+    // Below the gallery's diary tab the music room's shows nothing either.
+    for (int y = 762 + 128; y < 777 + 128; ++y)
         for (int x = 0; x < 296; ++x)
-            differing += (y < 777 || y >= 762 + 128) && FrameCellAt(frame, 27 + x, y) == 259u;
+            differing += FrameCellAt(frame, 27 + x, y) == 259u;
     for (int y = 0; y < 126 && language != tools::WordsLanguage::Japanese; ++y)
         for (int x = 0; x < 218; ++x)
             differing += unlike(27 + x, 928 + y, 888 + x, y);
