@@ -10,10 +10,13 @@
 // (the music room). The diary's
 // tabs lead on too, and the title's animation after the extras starts from black.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include "sheetgen/DemoSheets.h"
 #include "sheetgen/MusicSheets.h"
 #include "sheetgen/SheetGenerator.h"
+#include "sheetgen/SheetWords.h"
 
 namespace {
 
@@ -93,6 +97,35 @@ std::string CGCaptionShown(const Frame& frame, const std::string& name, uint32_t
     return "no picture " + name;
 }
 
+// The caption along the top of the CG overlay's square, read from a frame against the plain
+// picture every language is shown: "" when it stands whole with a line of words for the Japanese,
+// one for the English and one or more for the Chinese forms.
+std::string OverlayCaptionShown(const Frame& frame)
+{
+    for (const auto& [name, picture] : tools::CaptionedCGPictures(tools::WordsLanguage::Marks))
+        if (name == "r01_f1.akb") {
+            tools::AkbPicture scratch = picture;
+            const tools::TextBox band =
+                tools::CaptionEveryLanguage(scratch, 760, 340, tools::CGOverlayWords(), 28);
+            const std::string shown = SheetWordsShown(frame, picture, band, band.x, band.y);
+            if (!shown.empty())
+                return shown;
+            // Lines: runs of rows with ink on the band's ground.
+            int lines = 0;
+            bool inked = false;
+            for (int y = band.y; y < band.y + band.height; ++y) {
+                bool ink = false;
+                for (int x = band.x; x < band.x + band.width; ++x)
+                    ink = ink || frame.pixels[static_cast<size_t>(y) * frame.width + x] !=
+                                     frame.pixels[static_cast<size_t>(band.y) * frame.width + band.x];
+                lines += ink && !inked ? 1 : 0;
+                inked = ink;
+            }
+            return lines >= 3 ? "" : std::to_string(lines) + " lines of words";
+        }
+    return "no overlay picture";
+}
+
 // The title, then its extras page, then its gallery. The logo takes a click once it plays: the
 // first may come too soon.
 bool ToTheGallery(HeadlessDemoPlayer& x)
@@ -139,7 +172,7 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
     // The Japanese gallery's sheet is the plain one: its four tabs, its unlock button and its page
     // buttons carry their words along their tops.
     for (const auto& [part_x, part_y] :
-         {std::pair{27, 216}, std::pair{27, 398}, std::pair{27, 580}, std::pair{27, 762}, std::pair{1584, 12},
+         {std::pair{27, 216}, std::pair{27, 398}, std::pair{27, 580}, std::pair{27, 777}, std::pair{1584, 12},
           std::pair{1392, 684}, std::pair{1392, 809}})
         EXPECT_GT(InkIn(*hovered, part_x + 4, part_y + 2, part_x + 196, part_y + 50), 100)
             << "no words on the part at " << part_x << ", " << part_y;
@@ -157,6 +190,10 @@ TEST(DemoExtrasTest, GalleryCellsKeepTheirPicturesInSightAndItsReplayTabOpensThe
     const auto cg = x.ClickUntil(1209, 471, [](const Frame& frame) { return IsCG(frame, 200, 900); });
     ASSERT_TRUE(cg) << "no CG";
     EXPECT_EQ(CGCaptionShown(*cg, "r01_0.akb", 0x3530), "") << "the CG's caption";
+    // Its overlay says what it is in every language, the Chinese forms in Chinese: the viewer
+    // shows the one plain picture whatever the language (build/demo_story_extras_overlay.png).
+    x.Keep(*cg, "extras_overlay");
+    EXPECT_EQ(OverlayCaptionShown(*cg), "") << "the overlay's caption";
     ASSERT_TRUE(x.ClickUntil(
         960, 540, [](const Frame& frame) { return !IsCG(frame, 200, 900); }, 3))
         << "the CG did not close";
@@ -491,6 +528,167 @@ TEST(DemoExtrasTest, TheDiarysTabsLeadOnAndTheTitleComesBackFromBlack)
     EXPECT_TRUE(black(*next)) << "the title came back over the extras' backdrop";
     x.WatchEveryFrame(false);
     EXPECT_TRUE(x.WaitFor(TitleAgain)) << "no title after the extras";
+}
+
+// The ink of [x0, x1) x [y0, y1) of a picture: its bounds, pixels unlike `ground`.
+struct InkBounds
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+std::optional<InkBounds> InkOf(const std::function<uint32_t(int, int)>& at, int x0, int y0, int x1, int y1,
+                               uint32_t ground)
+{
+    int left = x1, top = y1, right = x0, bottom = y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (at(x, y) != ground) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    if (right <= left)
+        return std::nullopt;
+    return InkBounds{left, top, right - left, bottom - top};
+}
+
+// The em at which a music room's row at (x, y), 400 x 48, shows `words`: the em whose line, drawn
+// alone in the row's state (its colour, bold when current), shows pixel for pixel as the row's
+// ink; 0 when no em does (words cut, or others), or the ink touches the row's edges.
+int RowWordsEm(const Frame& frame, int x, int y, const std::string& words)
+{
+    constexpr int ROW_WIDTH = 400, ROW_HEIGHT = 48;
+    const auto shown = [&frame](int px, int py) {
+        return frame.pixels[static_cast<size_t>(py) * frame.width + px] | 0xFF000000u;
+    };
+    const std::optional<FrameCell> cell = FrameCellStateAt(frame, x + ROW_WIDTH / 2, y + ROW_HEIGHT / 2);
+    if (!cell)
+        return 0;
+    const uint32_t ground = shown(x + ROW_WIDTH / 2, y + ROW_HEIGHT / 2);
+    const std::optional<InkBounds> ink = InkOf(shown, x, y, x + ROW_WIDTH, y + ROW_HEIGHT, ground);
+    if (!ink || ink->left == x || ink->top == y || ink->left + ink->width == x + ROW_WIDTH ||
+        ink->top + ink->height == y + ROW_HEIGHT)
+        return 0;
+    tools::TextStyle style;
+    style.colour = tools::WordsColour(ground, cell->second);
+    style.align = tools::TextAlign::Left;
+    style.bold = cell->second == 2;
+    for (int em = 12; em <= 40; ++em) {
+        style.pixel_height = em;
+        tools::AkbPicture alone = tools::MakePicture(800, 100, ground);
+        tools::DrawText(alone, {10, 0, 780, 100}, words, style);
+        const auto laid_at = [&alone](int px, int py) { return alone.At(px, py); };
+        const std::optional<InkBounds> laid = InkOf(laid_at, 0, 0, 800, 100, ground);
+        if (!laid || laid->width != ink->width || laid->height != ink->height)
+            continue;
+        bool same = true;
+        for (int dy = 0; dy < ink->height && same; ++dy)
+            for (int dx = 0; dx < ink->width && same; ++dx)
+                same = shown(ink->left + dx, ink->top + dy) == laid_at(laid->left + dx, laid->top + dy);
+        if (same)
+            return em;
+    }
+    return 0;
+}
+
+// The music room's rows as "em:words" from its first row (at (1463, 118), 48 apart), page 0 from
+// its first track.
+std::string RowEms(const Frame& frame, tools::WordsLanguage language, int rows)
+{
+    std::string ems;
+    for (int r = 0; r < rows; ++r) {
+        const std::string words = tools::WordsIn(tools::MusicTrackWords(r), language);
+        ems += std::to_string(RowWordsEm(frame, 1463, 118 + 48 * r, words)) + ":" + words + " ";
+    }
+    return ems;
+}
+
+// Pixels of the music room's tabs down the left unlike those the gallery's sheet lays there on
+// the gallery's screens (tabs 256 to 258 at (27, 216 + 182 i), 296 x 174; the diary tab at
+// (27, 762), 296 x 128, where the music room lays its own 15 pixels lower), each in the state the
+// music room shows (its own tab, 258, current); and of its way back at (27, 928), 218 x 126,
+// unless the gallery's names every language's way back (its Japanese, plain sheet).
+int LeftPixelsUnlikeTheGallerys(const Frame& frame, tools::WordsLanguage language)
+{
+    const tools::AkbPicture gallery = tools::DemoGalleryModeSheet(language);
+    const auto unlike = [&](int x, int y, int sheet_x, int sheet_y) {
+        return (frame.pixels[static_cast<size_t>(y) * frame.width + x] & 0xFFFFFFu) !=
+               (gallery.At(sheet_x, sheet_y) & 0xFFFFFFu);
+    };
+    int differing = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int y = 0; y < 174; ++y)
+            for (int x = 0; x < 296; ++x)
+                differing += unlike(27 + x, 216 + 182 * i + y, 296 * i + x, 174 * (i == 2 ? 2 : 0) + y);
+    for (int y = 762; y < 762 + 128; ++y)
+        for (int x = 0; x < 296; ++x)
+            if ((gallery.At(x, 696 + y - 762) >> 24) != 0)
+                differing += unlike(27 + x, y, x, 696 + y - 762);
+    // Below the gallery's diary tab the music room's shows nothing either.
+    for (int y = 762 + 128; y < 777 + 128; ++y)
+        for (int x = 0; x < 296; ++x)
+            differing += FrameCellAt(frame, 27 + x, y) == 259u;
+    for (int y = 0; y < 126 && language != tools::WordsLanguage::Japanese; ++y)
+        for (int x = 0; x < 218; ++x)
+            differing += unlike(27 + x, 928 + y, 888 + x, y);
+    return differing;
+}
+
+// The music room in each language (build/demo_story_music_words_<index>.png): every track's name
+// in its list at one size, the current track's too, at least 20, each whole inside its row; the
+// tabs and the way back down the left the gallery's, their words at its size and height.
+TEST(DemoExtrasTest, TheMusicRoomsNamesShareOneSizeAndItsTabsReadAsTheGallerysInEveryLanguage)
+{
+    for (int language = 0; language < 4; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        const tools::WordsLanguage words = tools::LanguageOfIndex(language);
+        const HeadlessDemoHome home;
+        ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
+        home.EditConfig([&](CXMLDocument& config) {
+            config.SetInt("/Config/Language", language);
+            config.SetString("/GameFile/Script/StartUp", "music_alone.mes");
+        });
+        HeadlessDemoPlayer x(home);
+        x.SetClockRate(4);
+        x.StartGame();
+        x.Move(700, 1000);
+        const auto room = [](const Frame& frame) {
+            return FrameCellStateAt(frame, 1663, 142) == FrameCell{tools::MUSIC_ROW_CELL, 0} &&
+                   FrameCellStateAt(frame, 27 + 3, 580 + 3) == FrameCell{258, 2};
+        };
+        ASSERT_TRUE(x.WaitFor(room)) << "no music room";
+        x.Settle();
+        const std::optional<Frame> shown = x.Grab();
+        ASSERT_TRUE(shown && room(*shown));
+        x.Keep(*shown, "music_words_" + std::to_string(language));
+        const std::string ems = RowEms(*shown, words, 15);
+        const int em = std::atoi(ems.c_str());
+        EXPECT_GE(em, tools::SMALLEST_WORDS_EM) << ems;
+        std::string one_size;
+        for (int r = 0; r < 15; ++r)
+            one_size += std::to_string(em) + ":" + tools::WordsIn(tools::MusicTrackWords(r), words) + " ";
+        EXPECT_EQ(ems, one_size) << "the names at several sizes, or cut";
+        EXPECT_EQ(LeftPixelsUnlikeTheGallerys(*shown, words), 0)
+            << "the words down the left unlike the gallery's";
+
+        // The first track played: its row current, its name bold at the list's size.
+        ASSERT_TRUE(x.ClickUntil(1663, 142, [](const Frame& frame) {
+            return FrameCellAt(frame, 900, 400) == tools::MUSIC_PICTURE;
+        })) << "the first track did not play";
+        x.Move(700, 1000);
+        ASSERT_TRUE(x.WaitFor([](const Frame& frame) {
+            return FrameCellStateAt(frame, 1663, 142) == FrameCell{tools::MUSIC_ROW_CELL, 2};
+        })) << "the playing track's row not current";
+        x.Settle();
+        const std::optional<Frame> playing = x.Grab();
+        ASSERT_TRUE(playing);
+        EXPECT_EQ(RowEms(*playing, words, 1), RowEms(*shown, words, 1));
+        x.Close();
+        EXPECT_EQ(x.ExitStatus(), 0) << x.Output();
+    }
 }
 
 } // namespace

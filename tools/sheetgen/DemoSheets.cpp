@@ -72,6 +72,29 @@ CellWords ExtrasTabWords(uint32_t id)
     return id >= 256 && id < 260 ? tabs[id - 256] : CellWords{};
 }
 
+// The tabs down the extras' left (and the way back under them) show their words at one size and
+// height on every extras screen. The music room lays its diary tab (259) 15 pixels lower than the
+// gallery's screens lay theirs: each sheet draws that tab over the rows both cover and leaves the
+// rest clear, so the tab stands still from screen to screen.
+constexpr int32_t EXTRAS_LEFT_WORDS_EM = 30;
+constexpr int32_t DIARY_TAB_SHIFT = 777 - 762;
+
+void DrawExtrasTab(AkbPicture& sheet, const SheetCell& cell, WordsLanguage language, bool music_room)
+{
+    const WordsLayout layout{WordsPlace::Top, EXTRAS_LEFT_WORDS_EM};
+    TextBox box = CellWordsBox(cell, layout);
+    box.y += cell.id == 259 && !music_room ? DIARY_TAB_SHIFT : 0;
+    DrawCellWords(sheet, cell, ExtrasTabWords(cell.id), language, layout, box);
+    if (cell.id == 259)
+        FillRect(sheet, cell.x, music_room ? cell.y + cell.height - DIARY_TAB_SHIFT : cell.y, cell.width,
+                 DIARY_TAB_SHIFT, 0x00000000u);
+}
+
+bool IsExtrasTab(const SheetCell& cell)
+{
+    return cell.id >= 256 && cell.id < 260 && cell.width == 296;
+}
+
 CellWords SlotMachineWords()
 {
     return {"スロット", "Slot machine", "老虎机", "吃角子老虎機"};
@@ -869,8 +892,6 @@ AkbPicture DemoGalleryListSheet(WordsLanguage language)
 AkbPicture DemoGalleryModeSheet(WordsLanguage language)
 {
     const auto words = [language](const SheetCell& cell) -> CellWords {
-        if (cell.id >= 256 && cell.id < 260)
-            return ExtrasTabWords(cell.id);
         switch (cell.id) {
         case 512:
             // The Japanese sheet is the plain one, whose back button the diary shows as its close
@@ -896,6 +917,9 @@ AkbPicture DemoGalleryModeSheet(WordsLanguage language)
         WordedSheet(GALLERY_MODE_SHEET_WIDTH, GALLERY_MODE_SHEET_HEIGHT, cells,
                     [&](const SheetCell& cell) { return entry_tab(cell) ? CellWords{} : words(cell); },
                     language, {WordsPlace::Top, 30});
+    for (const SheetCell& cell : cells)
+        if (IsExtrasTab(cell))
+            DrawExtrasTab(sheet, cell, language, false);
     // The entry tabs name the diary they open, above its number, and a locked one says so: a
     // click on it shows nothing until the diaries are unlocked. Their middle stays clear.
     for (const SheetCell& cell : cells)
@@ -1125,6 +1149,11 @@ AkbPicture DemoThumbnailSheet(uint32_t first_id, WordsLanguage language)
     return sheet;
 }
 
+CellWords CGOverlayWords()
+{
+    return {"差分", "overlay", "叠加图", "疊加圖"};
+}
+
 std::vector<std::pair<std::string, AkbPicture>> CaptionedCGPictures(WordsLanguage language)
 {
     std::vector<std::pair<std::string, AkbPicture>> pictures = DemoCGPictures();
@@ -1173,17 +1202,15 @@ std::vector<std::pair<std::string, AkbPicture>> CaptionedCGPictures(WordsLanguag
             caption(40, 30, ThumbnailWords(0, 0), 40);
         } else if (name == "r01_f1.akb") {
             // The overlay's square says what it is along its top.
-            caption(760, 340, {"差分", "overlay", "差分", "差分"}, 28);
+            caption(760, 340, CGOverlayWords(), 28);
         }
     }
     return pictures;
 }
 
-namespace {
-
-// The tracks' names by slot (page x 23 + index): the themes of the demo's people in order where the
-// music room's table has a character's theme, the other tracks by their mood.
-CellWords TrackWords(int32_t slot)
+// The tracks' names by slot: the themes of the demo's people in order where the music room's table
+// has a character's theme, the other tracks by their mood.
+CellWords MusicTrackWords(int32_t slot)
 {
     struct Theme
     {
@@ -1232,28 +1259,50 @@ CellWords TrackWords(int32_t slot)
             std::string(who.simplified) + "的主题", std::string(who.traditional) + "的主題"};
 }
 
+namespace {
+
+// A track row's words stand from its left and end short of its middle, which the room's checks
+// read.
+TextBox TrackRowWordsBox(const SheetCell& cell)
+{
+    constexpr int32_t MARGIN = 12;
+    return {cell.x + MARGIN, cell.y, cell.width / 2 - 2 * MARGIN, cell.height};
+}
+
 } // namespace
 
 AkbPicture DemoMusicRowSheet(WordsLanguage language)
 {
-    // The row's words stand left: the room's checks read the row's middle.
-    return WordedSheet(2000, 48 * 36, MusicRowCells(),
-                       [](const SheetCell& cell) {
-                           const uint32_t n = cell.id - MUSIC_ROW_CELL;
-                           return TrackWords(static_cast<int32_t>((n / 32) * 23 + n % 32));
-                       },
-                       language, {WordsPlace::Left, 26});
+    // One size for the whole list: the largest at which every track's name fits its row, pressed
+    // (bold, pushed in) too. Names of one list at several sizes read as names of different kinds.
+    constexpr int32_t TRACK_SLOTS = 46;
+    const std::vector<SheetCell> cells = MusicRowCells();
+    const int32_t room = TrackRowWordsBox(cells.front()).width - PRESSED_WORDS_SHIFT;
+    int32_t em = 26;
+    const auto fits = [&](int32_t at) {
+        for (int32_t slot = 0; slot < TRACK_SLOTS; ++slot)
+            if (MeasureText(WordsIn(MusicTrackWords(slot), language), at, true) > room)
+                return false;
+        return true;
+    };
+    while (em > SMALLEST_WORDS_EM && !fits(em))
+        --em;
+    AkbPicture sheet = BuildSheet(2000, 48 * 36, cells);
+    EraseTags(sheet, cells);
+    for (const SheetCell& cell : cells) {
+        const uint32_t n = cell.id - MUSIC_ROW_CELL;
+        const CellWords words = MusicTrackWords(static_cast<int32_t>((n / 32) * 23 + n % 32));
+        if (!words.english.empty())
+            DrawCellWords(sheet, cell, words, language, {WordsPlace::Left, em}, TrackRowWordsBox(cell));
+    }
+    return sheet;
 }
 
 AkbPicture DemoMusicControlSheet(WordsLanguage language)
 {
     const std::vector<SheetCell> cells = MusicControlCells();
     const auto words = [](const SheetCell& cell) -> CellWords {
-        if (cell.id >= 256 && cell.id < 260)
-            return ExtrasTabWords(cell.id);
         switch (cell.id) {
-        case 512:
-            return BackWords();
         case 1280:
             return {"", "▶"};
         case 1281:
@@ -1274,9 +1323,15 @@ AkbPicture DemoMusicControlSheet(WordsLanguage language)
         MUSIC_CONTROL_SHEET_WIDTH, 912, cells,
         [&](const SheetCell& cell) { return cell.id == 768 || cell.id == 769 ? CellWords{} : words(cell); },
         language, {WordsPlace::Top, 24});
-    for (const SheetCell& cell : cells)
+    for (const SheetCell& cell : cells) {
         if (cell.id == 768 || cell.id == 769)
             DrawCellWords(sheet, cell, words(cell), language, {WordsPlace::Centre, 28});
+        // The way back too at the gallery's size, below the tabs.
+        if (IsExtrasTab(cell))
+            DrawExtrasTab(sheet, cell, language, true);
+        if (cell.id == 512)
+            DrawCellWords(sheet, cell, BackWords(), language, {WordsPlace::Top, EXTRAS_LEFT_WORDS_EM});
+    }
     return sheet;
 }
 
@@ -1285,7 +1340,7 @@ AkbPicture DemoMusicTrackPicture(int32_t slot, WordsLanguage language)
     AkbPicture picture = MusicTrackPicture(slot);
     EraseTags(picture,
               {{0, 0, 1040, 644, MUSIC_PICTURE + static_cast<uint32_t>(slot), 0, std::to_string(slot)}});
-    Caption(picture, 24, 20, WordsIn(TrackWords(slot), language), 36);
+    Caption(picture, 24, 20, WordsIn(MusicTrackWords(slot), language), 36);
     FillDisc(picture, 860 - 40 * (slot % 3), 500, 70, 0xFFFFFFFFu);
     FillRect(picture, 920 - 40 * (slot % 3), 200, 16, 300, 0xFFFFFFFFu);
     return picture;

@@ -95,6 +95,10 @@ EveryLanguagePlace ThumbnailPlace(uint32_t first_id, int32_t cell);
 TextBox CaptionEveryLanguage(AkbPicture& picture, int32_t x, int32_t y, const CellWords& words,
                              int32_t pixel_height);
 std::vector<std::pair<std::string, AkbPicture>> CaptionedCGPictures(WordsLanguage language);
+// The caption of the CG overlay's square, at its top left ((760, 340), em 28).
+CellWords CGOverlayWords();
+// A music track's name by slot (page x 23 + index).
+CellWords MusicTrackWords(int32_t slot);
 AkbPicture DemoMusicRowSheet(WordsLanguage language);
 AkbPicture DemoMusicControlSheet(WordsLanguage language);
 AkbPicture DemoMusicTrackPicture(int32_t slot, WordsLanguage language);

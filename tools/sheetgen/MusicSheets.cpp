@@ -62,7 +62,8 @@ std::vector<AreaRecord> MusicAreas()
         areas.push_back({static_cast<uint32_t>(r), 1463, 118 + 48 * r, 1863, 166 + 48 * r});
     for (int32_t i = 0; i < 3; ++i)
         areas.push_back({static_cast<uint32_t>(256 + i), 27, 216 + 182 * i, 323, 390 + 182 * i});
-    areas.push_back({259, 27, 777, 323, 905});
+    // The diary tab as the demo's sheet draws it: over the rows the gallery's covers too.
+    areas.push_back({259, 27, 777, 323, 890});
     areas.push_back({512, 27, 928, 245, 1054});
     for (int32_t i = 0; i < 2; ++i)
         areas.push_back({static_cast<uint32_t>(768 + i), 1463 + 212 * i, 862, 1651 + 212 * i, 953});

@@ -425,7 +425,8 @@ std::vector<AreaRecord> GalleryAreas(bool page_level)
     }
     for (int32_t i = 0; i < 3; ++i)
         areas.push_back({static_cast<uint32_t>(256 + i), 27, 216 + 182 * i, 27 + 296, 216 + 182 * i + 174});
-    areas.push_back({259, 27, 762, 27 + 296, 762 + 128});
+    // The diary tab as the demo's sheet draws it: over the rows the music room's covers too.
+    areas.push_back({259, 27, 777, 27 + 296, 762 + 128});
     areas.push_back({512, 27, 928, 27 + 218, 928 + 126});
     if (page_level) {
         for (int32_t i = 0; i < 3; ++i)

@@ -87,8 +87,14 @@ void DrawCellWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& wo
     if (language == WordsLanguage::Marks && !symbol && layout.place == WordsPlace::Centre &&
         cell.width >= 120)
         layout.place = WordsPlace::Left;
+    DrawCellWords(sheet, cell, words, language, layout, CellWordsBox(cell, layout));
+}
+
+void DrawCellWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& words, WordsLanguage language,
+                   const WordsLayout& layout, const TextBox& given_box)
+{
     EraseTag(sheet, cell);
-    TextBox box = CellWordsBox(cell, layout);
+    TextBox box = given_box;
     TextStyle style;
     style.colour = WordsColour(CellColour(cell.id, cell.state), cell.state);
     style.align = layout.place == WordsPlace::Left ? TextAlign::Left : TextAlign::Centre;
@@ -96,11 +102,10 @@ void DrawCellWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& wo
     style.bold = cell.state == STATE_PRESSED;
     if (cell.state == STATE_PRESSED) {
         // Pushed in: the words sit lower and to the right, inside their box still.
-        constexpr int32_t SHIFT = 3;
-        box.x += SHIFT;
-        box.width -= SHIFT;
-        box.y += SHIFT;
-        box.height -= SHIFT;
+        box.x += PRESSED_WORDS_SHIFT;
+        box.width -= PRESSED_WORDS_SHIFT;
+        box.y += PRESSED_WORDS_SHIFT;
+        box.height -= PRESSED_WORDS_SHIFT;
     }
     // Kept inside a low box, but never under the size a player reads in a window of the default
     // size: the ink of a line at that em still fits a box of 20 rows.

@@ -43,11 +43,17 @@ void EraseTags(AkbPicture& sheet, const std::vector<SheetCell>& cells);
 
 void DrawCellWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& words, WordsLanguage language,
                    const WordsLayout& layout);
+// The same in a box of the sheet's own choosing (inside the cell) in place of the layout's.
+void DrawCellWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& words, WordsLanguage language,
+                   const WordsLayout& layout, const TextBox& box);
 void DrawCellsWords(AkbPicture& sheet, const std::vector<SheetCell>& cells, const CellWordsLookup& words,
                     WordsLanguage language, const WordsLayout& layout);
 
 // The smallest em of a word a player reads, on the 1920 x 1080 screen.
 inline constexpr int32_t SMALLEST_WORDS_EM = 20;
+// How far a pressed cell's words sit lower and to the right, inside their box: its room is that
+// much narrower.
+inline constexpr int32_t PRESSED_WORDS_SHIFT = 3;
 
 // A line of words in the box at the style's em, or as large as it fits down to the smallest; one
 // too long for that stands on two lines, broken at the space nearest its middle (or between two
