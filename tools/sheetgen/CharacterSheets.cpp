@@ -86,7 +86,7 @@ std::vector<AreaRecord> CommentModeAreas()
         areas.push_back({static_cast<uint32_t>(i), 1835, 100 + 93 * i, 1915, 183 + 93 * i});
     for (int32_t k = 0; k < 3; ++k)
         areas.push_back({static_cast<uint32_t>(256 + k), 27, 216 + 182 * k, 323, 390 + 182 * k});
-    areas.push_back({259, 27, 762, 323, 890});
+    areas.push_back({259, 27, 777, 323, 890}); // the tab the sheets draw from 777 down, as the gallery's
     areas.push_back({512, 27, 928, 246, 1054});
     areas.push_back({1280, 1624, 971, 1920, 1054});
     areas.push_back({COMMENT_MODE_STRAY_ID, 1835, 500, 1915, 583});
