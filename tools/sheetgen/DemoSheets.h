@@ -129,6 +129,12 @@ AkbPicture DemoFlagScheduleSheet(WordsLanguage language);
 inline constexpr int32_t FLAG_TODAY_DATE_HEIGHT = 44;
 inline constexpr int32_t FLAG_TODAY_TAG_TOP = 850;
 inline constexpr int32_t FLAG_TODAY_TAG_HEIGHT = 38;
+// The event panel on the schedule's sheet: a box with a pointer. Its first row is see-through
+// above the box's top, its last row below the box's bottom, so a panel opening from a cell's
+// centre covers no more of the cell than its pointer, whose tip stands this far from the centre.
+inline constexpr int32_t FLAG_PANEL_BOX_TOP = 44;
+inline constexpr int32_t FLAG_PANEL_BOX_BOTTOM = 8;
+inline constexpr int32_t FLAG_PANEL_POINTER_TIP = 26;
 AkbPicture DemoFlagScheduleBackground(WordsLanguage language);
 AkbPicture DemoFlagScheduleCanvas(WordsLanguage language);
 // Every flag screen picture as FlagPictureFiles names them, with the words.
