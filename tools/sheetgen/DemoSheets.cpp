@@ -474,6 +474,17 @@ void DrawEveryLanguagePlaces(AkbPicture& sheet, const std::vector<EveryLanguageP
 
 } // namespace
 
+CellWords NoteClearWords()
+{
+    return {"消去", "Clear", "清除", "清除"};
+}
+
+TextBox NoteClearWordsBox(const SheetCell& window)
+{
+    // From just right of the button (at (636, 105), 54 x 54) to short of the window's rim.
+    return {window.x + 698, window.y + 105, 166, 54};
+}
+
 AkbPicture DemoDialogSheet(WordsLanguage language)
 {
     // The plain sheet, which every language is shown, carries its questions' and notices' words in
@@ -536,9 +547,9 @@ AkbPicture DemoDialogSheet(WordsLanguage language)
             DrawCellWords(sheet, {cell.x, cell.y, cell.width, cell.height, cell.id, 0, ""}, {"", "✓"},
                           language, {WordsPlace::Centre, 34});
         if (cell.id == 0x200 && cell.width == 54)
-            // Across the whole small button: its inset would cut the word.
-            DrawCellWords(sheet, {cell.x - 5, cell.y, cell.width + 10, cell.height, cell.id, cell.state, ""},
-                          {"消去", "Clear", "清除", "清除", "×"}, language, {WordsPlace::Centre, 20});
+            // Without its tag: erasing it again would cut the rim's corner.
+            DrawCellWords(sheet, {cell.x, cell.y, cell.width, cell.height, cell.id, cell.state, ""},
+                          {"", "×"}, language, {WordsPlace::Centre, 30});
         if (cell.id == DIALOG_SHEET_NOTE_FRAME) {
             // The note's text line (from (207, 119), 28 high; 30 half cells and the caret wide)
             // framed, so the player sees where to type before typing; clear of the clear button.
@@ -547,6 +558,15 @@ AkbPicture DemoDialogSheet(WordsLanguage language)
             const SheetCell beside{cell.x + 557, cell.y + 249, 300, 48, cell.id, 0, ""};
             if (!every)
                 DrawCellWords(sheet, beside, DoNotShowAgainWords(), language, {WordsPlace::Centre, 24});
+            // The clear button's name stands right of it: at a size a player reads, a word is as
+            // wide as the button itself.
+            TextStyle style;
+            style.align = TextAlign::Left;
+            style.pixel_height = 26;
+            style.colour = WordsColour(CellColour(cell.id, 0), 0);
+            const CellWords clear = NoteClearWords();
+            DrawWordsWrapped(sheet, NoteClearWordsBox(cell),
+                             every ? EveryLanguageOneLine(clear) : WordsIn(clear, language), style);
         }
     }
     return sheet;

@@ -49,6 +49,10 @@ CellWords NoticeLineWords(int32_t line);
 // EveryLanguageWords.h) and its yes and no buttons their marks and short words.
 AkbPicture DemoDialogSheet(WordsLanguage language);
 AkbPicture DemoNoticeSheet(WordsLanguage language);
+// The save note's clear button carries a mark; its name stands right of it, in this box of the
+// note's window (the sheet cell DIALOG_SHEET_NOTE_FRAME), in every language on the plain form.
+CellWords NoteClearWords();
+TextBox NoteClearWordsBox(const SheetCell& window);
 // Where the plain forms carry words in all four languages: the box on the sheet, the words, and
 // the largest em they are drawn at.
 struct EveryLanguagePlace
