@@ -135,6 +135,25 @@ bool SaveLoadScreen(const platform::PngPicture& frame)
     return FrameCellAt(frame, 10, 1070) == tools::SAVELOAD_CELL_BACKGROUND;
 }
 
+bool NoteShown(const platform::PngPicture& frame)
+{
+    return FrameCellAt(frame, 530, 400) == tools::DIALOG_SHEET_NOTE_FRAME;
+}
+
+// A click once the screen has settled, with the pointer resting on its place first, so the control
+// under it is hovered when it lands; again while what it leads to does not show.
+std::optional<platform::PngPicture> ClickOnce(HeadlessDemoPlayer& x, int at_x, int at_y,
+                                              const std::function<bool(const platform::PngPicture&)>& shown)
+{
+    return x.ActUntil(
+        [&x, at_x, at_y] {
+            x.Move(at_x, at_y);
+            x.WaitFrames(6);
+            x.Click(at_x, at_y);
+        },
+        shown);
+}
+
 TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
 {
     const HeadlessDemoHome home;
@@ -148,16 +167,8 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
     HeadlessDemoPlayer x(home);
     x.StartGame();
     using Frame = platform::PngPicture;
-    // Each click once the screen has settled, with the pointer resting on its place first, so the
-    // control under it is hovered when it lands; again while what it leads to does not show.
     const auto click = [&x](int at_x, int at_y, const std::function<bool(const Frame&)>& shown) {
-        return x.ActUntil(
-            [&x, at_x, at_y] {
-                x.Move(at_x, at_y);
-                x.WaitFrames(6);
-                x.Click(at_x, at_y);
-            },
-            shown);
+        return ClickOnce(x, at_x, at_y, shown);
     };
     // The pointer at the right edge slides the side menu in.
     const auto side_menu = [&x] { return x.ActUntil([&x] { x.Move(1900, 500); }, SideMenuIn); };
@@ -183,11 +194,7 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
     ASSERT_TRUE(click(1090, 557, SecondMessage)) << "No left the story\n" << x.Output();
     ASSERT_TRUE(side_menu()) << "no side menu\n" << x.Output();
     ASSERT_TRUE(click(1720, 196, SaveLoadScreen)) << "no save screen\n" << x.Output();
-    ASSERT_TRUE(click(
-        800, LIST_Y + 60,
-        [](const Frame& frame) { return FrameCellAt(frame, 530, 400) == tools::DIALOG_SHEET_NOTE_FRAME; }))
-        << "no note\n"
-        << x.Output();
+    ASSERT_TRUE(click(800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
     // Typed with no input method: committed at once. Typed once only: a second would add to it.
     x.Type("雪の朝");
     const std::optional<Frame> note = x.WaitFor(NoteWithComment);
@@ -273,7 +280,6 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
 // sheet draws it (in Japanese the plain sheet, with every language's words).
 TEST(DemoSaveLoadTest, TheNoteNamesItsClearButtonWholeInEveryLanguage)
 {
-    using Frame = platform::PngPicture;
     for (int language = 0; language < 4; ++language) {
         SCOPED_TRACE("language " + std::to_string(language));
         const HeadlessDemoHome home;
@@ -285,26 +291,12 @@ TEST(DemoSaveLoadTest, TheNoteNamesItsClearButtonWholeInEveryLanguage)
         });
         HeadlessDemoPlayer x(home);
         x.StartGame();
-        const auto click = [&x](int at_x, int at_y, const std::function<bool(const Frame&)>& shown) {
-            return x.ActUntil(
-                [&x, at_x, at_y] {
-                    x.Move(at_x, at_y);
-                    x.WaitFrames(6);
-                    x.Click(at_x, at_y);
-                },
-                shown);
-        };
         ASSERT_TRUE(x.WaitFor(StoryPromptShown)) << x.Output();
         ASSERT_TRUE(x.ActUntil([&x] { x.Move(1900, 500); }, SideMenuIn)) << "no side menu\n" << x.Output();
-        ASSERT_TRUE(click(1720, 196, SaveLoadScreen)) << "no save screen\n" << x.Output();
-        ASSERT_TRUE(click(800, LIST_Y + 60,
-                          [](const Frame& frame) {
-                              return FrameCellAt(frame, 530, 400) == tools::DIALOG_SHEET_NOTE_FRAME;
-                          }))
-            << "no note\n"
-            << x.Output();
+        ASSERT_TRUE(ClickOnce(x, 1720, 196, SaveLoadScreen)) << "no save screen\n" << x.Output();
+        ASSERT_TRUE(ClickOnce(x, 800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
         x.Settle();
-        const std::optional<Frame> note = x.Grab();
+        const std::optional<platform::PngPicture> note = x.Grab();
         ASSERT_TRUE(note);
         x.Keep(*note, "saveload_note_" + std::to_string(language));
 
@@ -317,16 +309,12 @@ TEST(DemoSaveLoadTest, TheNoteNamesItsClearButtonWholeInEveryLanguage)
                                     876 - (BUTTON_X + BUTTON + 2), BUTTON};
         EXPECT_EQ(WordsInside(*note, beside, 2, GroundAtCorner(*note, beside)), "")
             << "the clear button's name";
-        tools::SheetCell window{};
-        for (const tools::SheetCell& cell : tools::DialogSheetCells())
-            if (cell.id == tools::DIALOG_SHEET_NOTE_FRAME)
-                window = cell;
         const tools::AkbPicture sheet = tools::DemoDialogSheet(
             language == 3 ? tools::WordsLanguage::Marks : tools::LanguageOfIndex(language));
-        const tools::TextBox name = tools::NoteClearWordsBox(window);
-        EXPECT_EQ(
-            SheetWordsShown(*note, sheet, name, WINDOW_X + name.x - window.x, WINDOW_Y + name.y - window.y),
-            "")
+        // The window is the sheet's 880 x 330 at (0, 0).
+        const tools::TextBox name =
+            tools::NoteClearWordsBox({0, 0, 880, 330, tools::DIALOG_SHEET_NOTE_FRAME, 0, ""});
+        EXPECT_EQ(SheetWordsShown(*note, sheet, name, WINDOW_X + name.x, WINDOW_Y + name.y), "")
             << "the clear button's name in the language";
         x.Close();
         EXPECT_EQ(x.ExitStatus(), 0) << x.Output();
