@@ -367,7 +367,7 @@ TEST(DemoAreasTest, TheCharacterAreaShowsEveryPlaceNamedOverItsHitsClearOfTheFig
     // In each language (build/demo_story_character_area_<index>.png: English, simplified and
     // traditional Chinese, Japanese): every opaque pixel of each place's sign as that language's
     // picture draws it (its frame and its name) shows unchanged over the place's hit rectangle,
-    // and nothing of the figure shows there.
+    // and nothing of the figure shows there; the help line stands inside its bar.
     for (int32_t language = 0; language < 4; ++language) {
         const HeadlessDemoHome home;
         ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
@@ -378,7 +378,7 @@ TEST(DemoAreasTest, TheCharacterAreaShowsEveryPlaceNamedOverItsHitsClearOfTheFig
         HeadlessDemoPlayer x(home);
         x.StartGame();
         const std::optional<Frame> opened = x.WaitFor([](const Frame& picture) {
-            return FrameCellAt(picture, 1000, 1000) == tools::AREA_SHEET_HELP_BAR &&
+            return FrameCellAt(picture, HELP_BAR_X, HELP_BAR_Y) == tools::AREA_SHEET_HELP_BAR &&
                    FrameCellAt(picture, 1450, 865) == tools::AREA_SHEET_BUTTON + 2;
         });
         ASSERT_TRUE(opened) << "language " << language << ": no character-area screen\n" << x.Output();
@@ -411,6 +411,18 @@ TEST(DemoAreasTest, TheCharacterAreaShowsEveryPlaceNamedOverItsHitsClearOfTheFig
             EXPECT_EQ(changed, 0) << where << ": its sign covered or another one over its hits";
             EXPECT_EQ(figure, 0) << where << ": the figure over its hits";
         }
+        // The help line (where to go, and that the right button goes back) stands whole inside the
+        // help bar's rim: its words are all that differs from the bar's picture (the sheet's 1102 x 80
+        // at (0, 500)).
+        const tools::AkbPicture sheet = tools::DemoAreaSheet(tools::WordsLanguage::Marks);
+        const tools::TextBox bar{409, 952, 1102, 80};
+        constexpr int RIM = 3;
+        EXPECT_EQ(WordsInside(*shown, bar, RIM + 2,
+                              [&](int at_x, int at_y, uint32_t pixel) {
+                                  return pixel == (sheet.At(at_x - bar.x, at_y - bar.y + 500) & 0xFFFFFFu);
+                              }),
+                  "")
+            << "language " << language << ": the help line";
         x.Close();
         EXPECT_EQ(x.ExitStatus(), 0) << x.Output();
     }

@@ -210,7 +210,7 @@ TEST(DemoBacklogTest, EachLineReadIsARecordOfItsOwnAndTheScreensAnswersAreNone)
     // The picked place's line waits for a click; the voiced lines play out, then the character
     // screen. A second click, in the corner, meets nothing there.
     const auto characters = [&](const Frame& frame) {
-        return cell(frame, 1000, 1000, tools::AREA_SHEET_HELP_BAR) &&
+        return cell(frame, HELP_BAR_X, HELP_BAR_Y, tools::AREA_SHEET_HELP_BAR) &&
                cell(frame, 1450, 865, tools::AREA_SHEET_BUTTON + 2);
     };
     ASSERT_TRUE(x.ClickUntil(1800, 40, characters)) << "no character-area screen\n" << x.Output();

@@ -8,7 +8,8 @@
 // her next event's panel (build/demo_flags_panel_en.png). Deciding her next event asks
 // (build/demo_flags_question_en.png), and a yes starts its scene in the message window
 // (build/demo_flags_event_en.png) with the date, time, money and place the jump wrote. The
-// Japanese run keeps its frames up to the panel as demo_flags_*_ja.png.
+// Chinese and Japanese runs keep their frames up to the panel as demo_flags_*_ch.png, _tw.png and
+// _ja.png. Her next event's cell keeps its words in sight, hovered and pressed, under the panel.
 
 #include <chrono>
 #include <filesystem>
@@ -157,6 +158,15 @@ bool NextEventPanelShown(const platform::PngPicture& frame)
            WhiteIn(frame, PANEL_TEXT_X - 87, PANEL_TEXT_Y, PANEL_TEXT_X - 8, PANEL_TEXT_Y + 60) == 0;
 }
 
+// Her next event's cell above the tip of the panel's pointer, which opens from the cell's centre
+// while the cell is hovered or pressed: the cell's words stand whole on one line inside it, none of
+// them under the panel.
+std::string NextEventsWords(const platform::PngPicture& frame)
+{
+    const tools::TextBox cell{NEXT_X - 43, NEXT_Y - 42, 86, 42 + tools::FLAG_PANEL_POINTER_TIP};
+    return WordsInside(frame, cell, 2, GroundAtCorner(frame, cell), tools::LinePitch(24));
+}
+
 // The panel's date line beyond its twelfth full-width cell.
 int DateLineTail(const platform::PngPicture& frame)
 {
@@ -248,7 +258,8 @@ size_t PlayToTheSchedule(const HeadlessDemoHome& home, int language, bool decide
     std::vector<std::string> names;
     names.reserve(6);
     const auto keep = [&names, language](const char* step) {
-        names.push_back(std::string("demo_flags_") + step + (language == 0 ? "_en" : "_ja") + ".png");
+        static const char* const suffixes[4] = {"_en", "_ch", "_tw", "_ja"};
+        names.push_back(std::string("demo_flags_") + step + suffixes[language] + ".png");
         return names.back().c_str();
     };
     const auto nothing = [](const platform::PngPicture&) {};
@@ -314,11 +325,17 @@ size_t PlayToTheSchedule(const HeadlessDemoHome& home, int language, bool decide
              if (language == 0) {
                  EXPECT_EQ(DateLineTail(frame), 0) << "Date: December ２３";
              }
+             EXPECT_EQ(NextEventsWords(frame), "") << "her next event, hovered";
          }},
     };
     if (decide) {
         steps.back().then = press(NEXT_X, NEXT_Y);
-        steps.push_back({keep("question"), QuestionShown, nothing, press(YES_X, YES_Y)});
+        // The question stands over her next event pressed.
+        steps.push_back({keep("question"), QuestionShown,
+                         [](const platform::PngPicture& frame) {
+                             EXPECT_EQ(NextEventsWords(frame), "") << "her next event, pressed";
+                         },
+                         press(YES_X, YES_Y)});
         steps.push_back(
             {keep("event"),
              [language](const platform::PngPicture& frame) { return EventLineShown(frame, language); },
@@ -361,17 +378,21 @@ TEST(DemoFlagScreensTest, TheSideMenuOpensTheScheduleAndAYesJumpsToTheNextEvent)
     EXPECT_EQ(state->Flags.at(8010), 1) << "the event's code";
 }
 
-TEST(DemoFlagScreensTest, ThePanelSpeaksJapanese)
+TEST(DemoFlagScreensTest, ThePanelSpeaksEachLanguage)
 {
-    const HeadlessDemoHome home;
-    ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
-    EXPECT_EQ(PlayToTheSchedule(home, 3, false), 4u) << "manager 1, help line 2, schedule 3, panel 4";
-    // Japanese gives the event's whole window, １２月２３日～０１月０６日, where English gives
-    // only its first day.
-    const std::optional<platform::PngPicture> panel =
-        platform::ReadPngFile(home.Build() / "demo_flags_panel_ja.png");
-    ASSERT_TRUE(panel.has_value());
-    EXPECT_GT(DateLineTail(*panel), 50);
+    for (const auto& [language, suffix] : {std::pair{1, "ch"}, std::pair{2, "tw"}, std::pair{3, "ja"}}) {
+        SCOPED_TRACE(suffix);
+        const HeadlessDemoHome home;
+        ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
+        EXPECT_EQ(PlayToTheSchedule(home, language, false), 4u)
+            << "manager 1, help line 2, schedule 3, panel 4";
+        // Chinese and Japanese give the event's whole window, １２月２３日～０１月０６日, where
+        // English gives only its first day.
+        const std::optional<platform::PngPicture> panel =
+            platform::ReadPngFile(home.Build() / (std::string("demo_flags_panel_") + suffix + ".png"));
+        ASSERT_TRUE(panel.has_value());
+        EXPECT_GT(DateLineTail(*panel), 50);
+    }
 }
 
 } // namespace

@@ -160,6 +160,44 @@ std::string SheetWordsShown(const platform::PngPicture& frame, const tools::AkbP
     return differing == 0 ? "" : std::to_string(differing) + " pixels unlike the sheet's words";
 }
 
+std::string WordsInside(const platform::PngPicture& frame, const tools::TextBox& area, int margin,
+                        const GroundTest& ground, int tallest)
+{
+    int left = area.x + area.width, right = area.x - 1, top = area.y + area.height, bottom = area.y - 1;
+    int ink = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (!ground(x, y,
+                        frame.pixels[static_cast<size_t>(y) * frame.width + static_cast<size_t>(x)] &
+                            0xFFFFFFu)) {
+                ++ink;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const std::string reach = "x " + std::to_string(left) + ".." + std::to_string(right) + ", y " +
+                              std::to_string(top) + ".." + std::to_string(bottom) + " in x " +
+                              std::to_string(area.x) + ".." + std::to_string(area.x + area.width - 1) +
+                              ", y " + std::to_string(area.y) + ".." +
+                              std::to_string(area.y + area.height - 1);
+    if (ink < 40)
+        return "no words (" + std::to_string(ink) + " pixels)";
+    if (left < area.x + margin || right >= area.x + area.width - margin || top < area.y + margin ||
+        bottom >= area.y + area.height - margin)
+        return "words at " + reach + ", not " + std::to_string(margin) + " pixels inside";
+    if (tallest > 0 && bottom - top >= tallest)
+        return "words at " + reach + ", taller than a line of " + std::to_string(tallest);
+    return "";
+}
+
+GroundTest GroundAtCorner(const platform::PngPicture& frame, const tools::TextBox& area)
+{
+    const uint32_t colour =
+        frame.pixels[static_cast<size_t>(area.y) * frame.width + static_cast<size_t>(area.x)] & 0xFFFFFFu;
+    return [colour](int, int, uint32_t pixel) { return pixel == colour; };
+}
+
 std::string MessageLineCells(const platform::PngPicture& picture, int cells)
 {
     std::string line;

@@ -73,12 +73,27 @@ int WhiteIn(const platform::PngPicture& picture, int x0, int y0, int x1, int y1)
 std::string SheetWordsShown(const platform::PngPicture& frame, const tools::AkbPicture& sheet,
                             const tools::TextBox& box, int left, int top);
 
+// Whether the words a frame shows in a rectangle of it stand whole inside it: every pixel that is
+// not the rectangle's own ground (`ground` answers for a pixel at (x, y) of the frame) lies at least
+// `margin` pixels inside the rectangle, there are words (40 such pixels or more), and with a
+// `tallest` they take no more rows than that (one line). "" when so, else where they reach.
+using GroundTest = std::function<bool(int x, int y, uint32_t pixel)>;
+std::string WordsInside(const platform::PngPicture& frame, const tools::TextBox& area, int margin,
+                        const GroundTest& ground, int tallest = 0);
+// The ground of a plain part: the frame's colour at the rectangle's top left.
+GroundTest GroundAtCorner(const platform::PngPicture& frame, const tools::TextBox& area);
+
 // The message window's first text line, one character a cell of 48 from (440, 850): '#' where a
 // cell shows story text (white), '.' where it shows none, '?' for a few stray pixels.
 std::string MessageLineCells(const platform::PngPicture& picture, int cells);
 
 // The game state a scene saved under the name (FLAG005 ...) in the home's save folder.
 std::optional<FlagBuffer> SavedState(const HeadlessDemoHome& home, const char* name);
+
+// A point of the area screens' help bar (at (409, 952), 1102 x 80) that its line's words never
+// reach: they start 90 pixels in.
+inline constexpr int HELP_BAR_X = 409 + 40;
+inline constexpr int HELP_BAR_Y = 952 + 40;
 
 // The middle of the comment mode's Back (at (27, 928), 219 x 126): clear of its word.
 inline constexpr int COMMENT_BACK_X = 27 + 109;

@@ -29,8 +29,10 @@
 #include "script/FlagBuffer.h"
 #include "script/save/SaveSlotTable.h"
 #include "script/save/SaveThumbnail.h"
+#include "sheetgen/DemoSheets.h"
 #include "sheetgen/SaveLoadSheets.h"
 #include "sheetgen/SheetGenerator.h"
+#include "textpaint/LanguageWords.h"
 
 namespace {
 
@@ -134,6 +136,25 @@ bool SaveLoadScreen(const platform::PngPicture& frame)
     return FrameCellAt(frame, 10, 1070) == tools::SAVELOAD_CELL_BACKGROUND;
 }
 
+bool NoteShown(const platform::PngPicture& frame)
+{
+    return FrameCellAt(frame, 530, 400) == tools::DIALOG_SHEET_NOTE_FRAME;
+}
+
+// A click once the screen has settled, with the pointer resting on its place first, so the control
+// under it is hovered when it lands; again while what it leads to does not show.
+std::optional<platform::PngPicture> ClickOnce(HeadlessDemoPlayer& x, int at_x, int at_y,
+                                              const std::function<bool(const platform::PngPicture&)>& shown)
+{
+    return x.ActUntil(
+        [&x, at_x, at_y] {
+            x.Move(at_x, at_y);
+            x.WaitFrames(6);
+            x.Click(at_x, at_y);
+        },
+        shown);
+}
+
 TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
 {
     const HeadlessDemoHome home;
@@ -147,16 +168,8 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
     HeadlessDemoPlayer x(home);
     x.StartGame();
     using Frame = platform::PngPicture;
-    // Each click once the screen has settled, with the pointer resting on its place first, so the
-    // control under it is hovered when it lands; again while what it leads to does not show.
     const auto click = [&x](int at_x, int at_y, const std::function<bool(const Frame&)>& shown) {
-        return x.ActUntil(
-            [&x, at_x, at_y] {
-                x.Move(at_x, at_y);
-                x.WaitFrames(6);
-                x.Click(at_x, at_y);
-            },
-            shown);
+        return ClickOnce(x, at_x, at_y, shown);
     };
     // The pointer at the right edge slides the side menu in.
     const auto side_menu = [&x] { return x.ActUntil([&x] { x.Move(1900, 500); }, SideMenuIn); };
@@ -182,11 +195,7 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
     ASSERT_TRUE(click(1090, 557, SecondMessage)) << "No left the story\n" << x.Output();
     ASSERT_TRUE(side_menu()) << "no side menu\n" << x.Output();
     ASSERT_TRUE(click(1720, 196, SaveLoadScreen)) << "no save screen\n" << x.Output();
-    ASSERT_TRUE(click(
-        800, LIST_Y + 60,
-        [](const Frame& frame) { return FrameCellAt(frame, 530, 400) == tools::DIALOG_SHEET_NOTE_FRAME; }))
-        << "no note\n"
-        << x.Output();
+    ASSERT_TRUE(click(800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
     // Typed with no input method: committed at once. Typed once only: a second would add to it.
     x.Type("雪の朝");
     const std::optional<Frame> note = x.WaitFor(NoteWithComment);
@@ -265,6 +274,52 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
     const SaveSlotTable table{std::span<uint8_t>(system.Bytes)};
     EXPECT_TRUE(table.IsUsed(1));
     EXPECT_EQ(table.Get(1).GetComment().GetStdString(), "雪の朝");
+}
+
+// The save note in each language (build/demo_saveload_note_<index>.png) names its clear button
+// whole: the button's mark stands inside its rim, and its name right of it, as the language's
+// sheet draws it (in Japanese the plain sheet, with every language's words).
+TEST(DemoSaveLoadTest, TheNoteNamesItsClearButtonWholeInEveryLanguage)
+{
+    for (int language = 0; language < 4; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        const HeadlessDemoHome home;
+        ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
+        home.EditConfig([&](CXMLDocument& config) {
+            config.SetInt("/Config/AutoRead", 0);
+            config.SetInt("/Config/Language", language);
+            config.SetString("/GameFile/Script/StartUp", "saveload_alone.mes");
+        });
+        HeadlessDemoPlayer x(home);
+        x.StartGame();
+        ASSERT_TRUE(x.WaitFor(StoryPromptShown)) << x.Output();
+        ASSERT_TRUE(x.ActUntil([&x] { x.Move(1900, 500); }, SideMenuIn)) << "no side menu\n" << x.Output();
+        ASSERT_TRUE(ClickOnce(x, 1720, 196, SaveLoadScreen)) << "no save screen\n" << x.Output();
+        ASSERT_TRUE(ClickOnce(x, 800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
+        x.Settle();
+        const std::optional<platform::PngPicture> note = x.Grab();
+        ASSERT_TRUE(note);
+        x.Keep(*note, "saveload_note_" + std::to_string(language));
+
+        // The window at (520, 375); the button at (636, 105) of it, 54 x 54 with a rim of 2.
+        constexpr int WINDOW_X = 520, WINDOW_Y = 375, BUTTON_X = 636, BUTTON_Y = 105, BUTTON = 54;
+        const tools::TextBox inside{WINDOW_X + BUTTON_X + 2, WINDOW_Y + BUTTON_Y + 2, BUTTON - 4, BUTTON - 4};
+        EXPECT_EQ(WordsInside(*note, inside, 2, GroundAtCorner(*note, inside)), "") << "the clear button";
+        // Its name, between the button and the window's rim (4 wide, at 876).
+        const tools::TextBox beside{WINDOW_X + BUTTON_X + BUTTON + 2, WINDOW_Y + BUTTON_Y,
+                                    876 - (BUTTON_X + BUTTON + 2), BUTTON};
+        EXPECT_EQ(WordsInside(*note, beside, 2, GroundAtCorner(*note, beside)), "")
+            << "the clear button's name";
+        const tools::AkbPicture sheet = tools::DemoDialogSheet(
+            language == 3 ? tools::WordsLanguage::Marks : tools::LanguageOfIndex(language));
+        // The window is the sheet's 880 x 330 at (0, 0).
+        const tools::TextBox name =
+            tools::NoteClearWordsBox({0, 0, 880, 330, tools::DIALOG_SHEET_NOTE_FRAME, 0, ""});
+        EXPECT_EQ(SheetWordsShown(*note, sheet, name, WINDOW_X + name.x, WINDOW_Y + name.y), "")
+            << "the clear button's name in the language";
+        x.Close();
+        EXPECT_EQ(x.ExitStatus(), 0) << x.Output();
+    }
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(DemoSideMenuTest, AfterTheDaysScreensTheMenuSlidesInWithItsTabAndButtons)
     // The character-area screen, the time of day, the place screen and its decide into the area
     // screens, each of which slides the side menu out as it leaves; the town follows.
     ASSERT_TRUE(x.WaitFor([](const DemoPlayer::Frame& frame) {
-        return CellIs(frame, 1000, 1000, tools::AREA_SHEET_HELP_BAR) &&
+        return CellIs(frame, HELP_BAR_X, HELP_BAR_Y, tools::AREA_SHEET_HELP_BAR) &&
                CellIs(frame, 1450, 865, tools::AREA_SHEET_BUTTON + 2);
     })) << "no character-area screen";
     ASSERT_TRUE(x.ClickUntil(460, 300, [](const DemoPlayer::Frame& frame) {

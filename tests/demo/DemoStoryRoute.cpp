@@ -108,7 +108,7 @@ bool PlateShown(const Frame& frame)
 // The area screens' help bar and fixed buttons (back, area select, decide; the corner back).
 bool AreaPanelsShown(const Frame& frame)
 {
-    return CellIs(frame, 1000, 1000, tools::AREA_SHEET_HELP_BAR) ||
+    return CellIs(frame, HELP_BAR_X, HELP_BAR_Y, tools::AREA_SHEET_HELP_BAR) ||
            CellIs(frame, 1450, 865, tools::AREA_SHEET_BUTTON + 2) ||
            CellIs(frame, 1190, 865, tools::AREA_SHEET_BUTTON) ||
            CellIs(frame, 1840, 1000, tools::AREA_SHEET_BUTTON + 4);
@@ -137,7 +137,7 @@ bool NoticeShown(const Frame& frame)
 
 bool CharacterAreaShown(const Frame& frame)
 {
-    return CellIs(frame, 1000, 1000, tools::AREA_SHEET_HELP_BAR) &&
+    return CellIs(frame, HELP_BAR_X, HELP_BAR_Y, tools::AREA_SHEET_HELP_BAR) &&
            CellIs(frame, 1450, 865, tools::AREA_SHEET_BUTTON + 2);
 }
 

@@ -497,6 +497,17 @@ void DrawEveryLanguagePlaces(AkbPicture& sheet, const std::vector<EveryLanguageP
 
 } // namespace
 
+CellWords NoteClearWords()
+{
+    return {"消去", "Clear", "清除", "清除"};
+}
+
+TextBox NoteClearWordsBox(const SheetCell& window)
+{
+    // From just right of the button (at (636, 105), 54 x 54) to short of the window's rim.
+    return {window.x + 698, window.y + 105, 166, 54};
+}
+
 AkbPicture DemoDialogSheet(WordsLanguage language)
 {
     // The plain sheet, which every language is shown, carries its questions' and notices' words in
@@ -559,9 +570,9 @@ AkbPicture DemoDialogSheet(WordsLanguage language)
             DrawCellWords(sheet, {cell.x, cell.y, cell.width, cell.height, cell.id, 0, ""}, {"", "✓"},
                           language, {WordsPlace::Centre, 34});
         if (cell.id == 0x200 && cell.width == 54)
-            // Across the whole small button: its inset would cut the word.
-            DrawCellWords(sheet, {cell.x - 5, cell.y, cell.width + 10, cell.height, cell.id, cell.state, ""},
-                          {"消去", "Clear", "清除", "清除", "×"}, language, {WordsPlace::Centre, 20});
+            // Without its tag: erasing it again would cut the rim's corner.
+            DrawCellWords(sheet, {cell.x, cell.y, cell.width, cell.height, cell.id, cell.state, ""},
+                          {"", "×"}, language, {WordsPlace::Centre, 30});
         if (cell.id == DIALOG_SHEET_NOTE_FRAME) {
             // The note's text line (from (207, 119), 28 high; 30 half cells and the caret wide)
             // framed, so the player sees where to type before typing; clear of the clear button.
@@ -570,6 +581,15 @@ AkbPicture DemoDialogSheet(WordsLanguage language)
             const SheetCell beside{cell.x + 557, cell.y + 249, 300, 48, cell.id, 0, ""};
             if (!every)
                 DrawCellWords(sheet, beside, DoNotShowAgainWords(), language, {WordsPlace::Centre, 24});
+            // The clear button's name stands right of it: at a size a player reads, a word is as
+            // wide as the button itself.
+            TextStyle style;
+            style.align = TextAlign::Left;
+            style.pixel_height = 26;
+            style.colour = WordsColour(CellColour(cell.id, 0), 0);
+            const CellWords clear = NoteClearWords();
+            DrawWordsWrapped(sheet, NoteClearWordsBox(cell),
+                             every ? EveryLanguageOneLine(clear) : WordsIn(clear, language), style);
         }
     }
     return sheet;
@@ -1754,6 +1774,60 @@ void DrawClockWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& w
                  characters[static_cast<size_t>(k)], style);
 }
 
+// The schedule's words across their cells, as large as the narrow ones allow.
+constexpr WordsLayout SCHEDULE_WORDS{WordsPlace::Centre, 24};
+
+// A pressed mark's words stand pushed in, as a pressed button's do, but in the normal weight:
+// "Possible" in bold does not fit across the 86-pixel cell on one line.
+void DrawPressedMarkWords(AkbPicture& sheet, const SheetCell& cell, const CellWords& words,
+                          WordsLanguage language)
+{
+    constexpr int32_t SHIFT = 2;
+    TextBox box = CellWordsBox(cell, SCHEDULE_WORDS);
+    box.x += SHIFT;
+    box.y += SHIFT;
+    box.height -= SHIFT;
+    TextStyle style;
+    style.colour = WordsColour(CellColour(cell.id, cell.state), cell.state);
+    style.pixel_height = SCHEDULE_WORDS.pixel_height;
+    DrawWordsWrapped(sheet, box, WordsIn(words, language), style);
+}
+
+// An event panel's piece: the box framed by a rim and, on a pointer piece, the pointer between
+// the box and its tip, at the piece's left side (days 0 to 14) or its right (days 15 and 16).
+// The rest of the first and last rows stays see-through.
+void DrawPanelPiece(AkbPicture& sheet, const SheetCell& cell)
+{
+    constexpr int32_t RIM = 3;
+    constexpr int32_t POINTER_BASE = 24;
+    const uint32_t piece = cell.id - FLAG_SHEET_PANEL;
+    const bool first = piece <= 4;
+    const bool last = piece >= 8;
+    const bool left = piece == 0 || piece == 5 || piece == 8;
+    const bool right = piece == 4 || piece == 7 || piece == 12;
+    const bool pointer = piece == 1 || piece == 2 || piece == 9 || piece == 11;
+    const bool tip_right = piece == 2 || piece == 11;
+    const int32_t box_top = first ? FLAG_PANEL_BOX_TOP : 0;
+    const int32_t box_bottom = last ? FLAG_PANEL_BOX_BOTTOM : cell.height;
+    const int32_t tip = first ? FLAG_PANEL_POINTER_TIP : cell.height - FLAG_PANEL_POINTER_TIP;
+    const int32_t length = first ? box_top - tip : tip - box_bottom;
+    for (int32_t y = 0; y < cell.height; ++y)
+        for (int32_t x = 0; x < cell.width; ++x) {
+            uint32_t colour = 0;
+            if (y >= box_top && y < box_bottom) {
+                const bool edge = (first && y < box_top + RIM) || (last && y >= box_bottom - RIM) ||
+                                  (left && x < RIM) || (right && x >= cell.width - RIM);
+                colour = edge ? RimColour(0) : CellColour(cell.id, 0);
+            } else if (pointer) {
+                const int32_t from_tip = first ? y - tip : tip - y;
+                const int32_t across = tip_right ? cell.width - 1 - x : x;
+                if (from_tip >= 0 && across <= from_tip * POINTER_BASE / length)
+                    colour = RimColour(0);
+            }
+            sheet.At(cell.x + x, cell.y + y) = colour;
+        }
+}
+
 } // namespace
 
 AkbPicture DemoFlagScheduleSheet(WordsLanguage language)
@@ -1786,12 +1860,21 @@ AkbPicture DemoFlagScheduleSheet(WordsLanguage language)
     const auto clock = [](const SheetCell& cell) {
         return cell.id >= FLAG_SHEET_DIGIT && cell.id <= FLAG_SHEET_PM;
     };
+    const auto pressed_mark = [](const SheetCell& cell) {
+        return (cell.id == FLAG_SHEET_MISSED || cell.id == FLAG_SHEET_POSSIBLE) && cell.state == 2;
+    };
     AkbPicture sheet = WordedSheet(
-        1622, 1035, cells, [&](const SheetCell& cell) { return clock(cell) ? CellWords{} : words(cell); },
-        language, {WordsPlace::Centre, 24});
-    for (const SheetCell& cell : cells)
+        1622, 1035, cells,
+        [&](const SheetCell& cell) { return clock(cell) || pressed_mark(cell) ? CellWords{} : words(cell); },
+        language, SCHEDULE_WORDS);
+    for (const SheetCell& cell : cells) {
         if (clock(cell))
             DrawClockWords(sheet, cell, words(cell), language);
+        if (pressed_mark(cell))
+            DrawPressedMarkWords(sheet, cell, words(cell), language);
+        if (cell.id >= FLAG_SHEET_PANEL && cell.id <= FLAG_SHEET_PANEL + 12)
+            DrawPanelPiece(sheet, cell);
+    }
     // The seen mark is also the seen bar's block, whose partial piece shows its middle: its tick
     // stands at the right end, which only a whole block shows. It is drawn as wide as its day's
     // cell: clear along its sides, it leaves the cell's frame in sight and stands inside it.

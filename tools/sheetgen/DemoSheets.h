@@ -49,6 +49,10 @@ CellWords NoticeLineWords(int32_t line);
 // EveryLanguageWords.h) and its yes and no buttons their marks and short words.
 AkbPicture DemoDialogSheet(WordsLanguage language);
 AkbPicture DemoNoticeSheet(WordsLanguage language);
+// The save note's clear button carries a mark; its name stands right of it, in this box of the
+// note's window (the sheet cell DIALOG_SHEET_NOTE_FRAME), in every language on the plain form.
+CellWords NoteClearWords();
+TextBox NoteClearWordsBox(const SheetCell& window);
 // Where the plain forms carry words in all four languages: the box on the sheet, the words, and
 // the largest em they are drawn at.
 struct EveryLanguagePlace
@@ -133,6 +137,12 @@ AkbPicture DemoFlagScheduleSheet(WordsLanguage language);
 inline constexpr int32_t FLAG_TODAY_DATE_HEIGHT = 44;
 inline constexpr int32_t FLAG_TODAY_TAG_TOP = 850;
 inline constexpr int32_t FLAG_TODAY_TAG_HEIGHT = 38;
+// The event panel on the schedule's sheet: a box with a pointer. Its first row is see-through
+// above the box's top, its last row below the box's bottom, so a panel opening from a cell's
+// centre covers no more of the cell than its pointer, whose tip stands this far from the centre.
+inline constexpr int32_t FLAG_PANEL_BOX_TOP = 44;
+inline constexpr int32_t FLAG_PANEL_BOX_BOTTOM = 8;
+inline constexpr int32_t FLAG_PANEL_POINTER_TIP = 26;
 AkbPicture DemoFlagScheduleBackground(WordsLanguage language);
 AkbPicture DemoFlagScheduleCanvas(WordsLanguage language);
 // Every flag screen picture as FlagPictureFiles names them, with the words.

@@ -42,6 +42,9 @@ void CCharAreaSelect::OnOpen()
     ShowHelpText(AreaLanguageText(AREA_TEXT_NOTHING), HELP_SIZE, 1);
     if (GameCursor* mouse = GetGameCursor())
         mouse->ShowGameCursor();
+    // The help line comes after the slide's last frame: presented now, or it waits for the
+    // pointer's first hover.
+    RedrawFrameNow();
 }
 
 void CCharAreaSelect::OnClose()
@@ -60,7 +63,8 @@ int32_t CCharAreaSelect::HitTestCursor()
     POINT window{};
     mouse->GetPosition(&window);
     const POINT at = CDirect3D::GetInstance()->WindowToLogical(window);
-    if (const HitArea* area = AreaSelectHitAreas().HitTest(at.x, at.y); area != nullptr && area->Id != 0xFFFFFFFFu)
+    if (const HitArea* area = AreaSelectHitAreas().HitTest(at.x, at.y);
+        area != nullptr && area->Id != 0xFFFFFFFFu)
         return static_cast<int32_t>(area->Id | 0xFF00u);
     IRightMenu* menu = AreaSelectParts().Menu.get();
     if (menu != nullptr && menu->IsOpen() != 0)
