@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "foundation/ByteCursor.h"
 #include "foundation/CFile.h"
@@ -34,6 +38,8 @@ constexpr const char* JOURNAL_NAME = "slotmove.jnl";
 // The journal's name once every rename is made: the emptied slot's files are then the new save's.
 constexpr const char* MOVED_NAME = "slotmove.jnm";
 constexpr const char* DROP_SUFFIX = ".drop";
+// The ".kept" files the player was told of.
+constexpr const char* TOLD_NAME = "slotmove.told";
 
 uint64_t Fnv1a(std::span<const uint8_t> bytes)
 {
@@ -343,10 +349,66 @@ CStringUTF8 KeptSaveText(const CStringUTF8& kept, const std::string& slot_name, 
     return text;
 }
 
+std::optional<uint64_t> FileHash(const CStringUTF8& name)
+{
+    CFile file;
+    std::vector<uint8_t> bytes;
+    if (!file.OpenRead(InFolder(name)) || !ReadRestOfFile(file.GetHandle(), bytes))
+        return std::nullopt;
+    return Fnv1a(bytes);
+}
+
+// Each ".kept" file the player was told of, by name, with the hash of its bytes then: a name that
+// holds them still was told, and one that holds others (the told file deleted, its name taken by a
+// later keep) was not. A start tells before it records, so a stop between, or a record lost or
+// damaged, only tells again. Kept as lines "<hash> <name>", which no older build reads.
+using ToldFiles = std::map<CStringUTF8, uint64_t>;
+
+ToldFiles ReadToldFiles()
+{
+    ToldFiles told;
+    CFile file;
+    std::vector<uint8_t> bytes;
+    if (!file.OpenRead(InFolder(CStringUTF8(TOLD_NAME))) || !ReadRestOfFile(file.GetHandle(), bytes))
+        return told;
+    const std::string text(bytes.begin(), bytes.end());
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line(text.data() + at, end - at);
+        uint64_t hash = 0;
+        const auto [past, error] = std::from_chars(line.data(), line.data() + line.size(), hash, 16);
+        std::string name(line.substr(std::min<size_t>(17, line.size())));
+        if (error == std::errc() && past - line.data() == 16 && line.size() > 17 && line[16] == ' ' &&
+            IsFolderName(name))
+            told[CStringUTF8(std::move(name))] = hash;
+        at = end + 1;
+    }
+    return told;
+}
+
+// Records kept as told, beside what the record names that still holds what was told. A write that
+// fails leaves the record as it was: they are told again.
+void RecordTold(ToldFiles told, const std::vector<CStringUTF8>& kept)
+{
+    std::erase_if(told, [](const auto& entry) { return FileHash(entry.first) != entry.second; });
+    for (const CStringUTF8& name : kept) {
+        if (const auto hash = FileHash(name))
+            told[name] = *hash;
+    }
+    std::string text;
+    for (const auto& [name, hash] : told) {
+        char head[20];
+        std::snprintf(head, sizeof head, "%016llx ", static_cast<unsigned long long>(hash));
+        text += head + name.GetStdString() + "\n";
+    }
+    (void)WriteFileAtomically(SaveStore::FolderFileName(TOLD_NAME),
+                              std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
 // Adds the files kept aside under the pattern's names (relative to the save folder) that kept does
-// not hold yet: a start stopped after it kept them and before it told of them left them for the
-// next start to tell, which finds the same journal.
-void AddKeptBefore(const CStringUTF8& pattern, std::vector<CStringUTF8>& kept)
+// not hold yet and the player was not told of: a start stopped after it kept them and before it
+// told of them left them for the next start to tell, which finds the same journal.
+void AddKeptBefore(const CStringUTF8& pattern, const ToldFiles& told, std::vector<CStringUTF8>& kept)
 {
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW(InFolder(pattern).ToWide().c_str(), &found);
@@ -354,7 +416,9 @@ void AddKeptBefore(const CStringUTF8& pattern, std::vector<CStringUTF8>& kept)
         return;
     do {
         const CStringUTF8 name(found.cFileName);
-        if (std::ranges::find(kept, name) == kept.end())
+        const auto record = told.find(name);
+        if (std::ranges::find(kept, name) == kept.end() &&
+            (record == told.end() || FileHash(name) != record->second))
             kept.push_back(name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -569,6 +633,9 @@ bool RecoverSlotMoves()
     const bool moved = SaveFileExists(moved_name);
     if (!moved && !SaveFileExists(name))
         return true;
+    // A record's write cut short: the journal it came before is still here.
+    Remove(CStringUTF8(TOLD_NAME) + ".tmp");
+    const ToldFiles told = ReadToldFiles();
     CFile file;
     std::vector<uint8_t> bytes;
     SlotMoveJournal journal;
@@ -578,7 +645,7 @@ bool RecoverSlotMoves()
         // Written whole or not at all, so only a damaged disk gets here; the folder must guide the
         // repair. It stays until that is done, so a stop on the way comes back here.
         file.Close();
-        AddKeptBefore(CStringUTF8("*.kept*"), kept);
+        AddKeptBefore(CStringUTF8("*.kept*"), told, kept);
         const bool settled =
             PutListedSavesBack(kept) && SettleSetAsideFiles(kept) && PutUnlistedSlotFilesInOrder(kept);
         // Told at start or under any script alike: the journal is no script's, so the box names
@@ -586,6 +653,8 @@ bool RecoverSlotMoves()
         CStringUTF8 text;
         text.Format(SaveStore::DamagedFileText(), (moved ? moved_name : name).GetText());
         ShowPlayerMessage(0, kept.empty() ? text : text + "\n" + KeptSavesText(kept));
+        if (!kept.empty())
+            RecordTold(told, kept);
         return settled && RemoveSlotMoveJournal(true);
     }
     file.Close();
@@ -593,10 +662,10 @@ bool RecoverSlotMoves()
     Remove(journal.SystemFile + ".tmp");
     for (const CStringUTF8& written : journal.NewFiles) {
         Remove(written + ".tmp");
-        AddKeptBefore(written + ".kept*", kept);
+        AddKeptBefore(written + ".kept*", told, kept);
     }
     for (const auto& [from, to] : journal.Renames)
-        AddKeptBefore(from + ".kept*", kept);
+        AddKeptBefore(from + ".kept*", told, kept);
 
     // Done, or every rename made and the new files whole while the system file does not say the
     // operation was not done. What a system file that says nothing would have had deleted is a
@@ -659,8 +728,10 @@ bool RecoverSlotMoves()
         !SaveStore::RelistSlotFiles(journal.SystemFile))
         return false;
     // Told while the journal stays: a stop before the box leaves it for the next start to tell.
-    if (!kept.empty())
+    if (!kept.empty()) {
         ShowPlayerMessage(0, KeptSavesText(kept));
+        RecordTold(told, kept);
+    }
     // Renames put back or made to ".kept" names are on the disk before the journal can go: without
     // it a start would take the set-aside files for clutter.
     return RemoveSlotMoveJournal(!forward || !kept.empty());

@@ -12,7 +12,7 @@
 // goes forward, else it is put back, and the slot table is then made again from the slot files.
 // No start deletes a file a save may still need: the new files of a move put back, and the
 // set-aside files of one gone forward, without a system file that says so, are kept under ".kept"
-// names, and the player is told which saves (row, note, time of saving) under which names. A
+// names, and the player is told once which saves (row, note, time of saving) under which names. A
 // system file equal before and after (a repeated save) leaves the choice to the new files. Both
 // ways may stop and run again. Names are kept relative to the save folder. Main thread only.
 

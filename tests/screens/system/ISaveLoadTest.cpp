@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -330,6 +331,17 @@ protected:
         }
         return kept;
     }
+    // Whether the text names the file, not only a longer name that starts with it.
+    static bool TellsOf(const std::string& text, const std::string& name)
+    {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const size_t end = at + name.size();
+            if (end == text.size() ||
+                !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '.'))
+                return true;
+        }
+        return false;
+    }
     // Each listed row holds the save it shows and loads it (all rows, or the first and the last of
     // each group); one whose flag file is there but damaged is refused, and the player told.
     void ExpectRowsLoadTheirSaves(const Listing& listed, const std::string& at, bool load_every_row)
@@ -591,6 +603,8 @@ TEST_F(ISaveLoadThreadTest, ASaveWhoseThumbnailCannotBeWrittenIsKept)
 // finished operation's own system file proves gone, or the stopped save's own where the system file
 // it replaced proves it unwritten (some may be kept aside, and the start says so, by name and row),
 // and every listed row loads the save it shows. A single stop keeps nothing aside and tells nothing.
+// A start that told of saves it kept aside is followed by the same stop again (its journal damaged
+// again after a repair's): the start after tells of those no more, and of anything it keeps itself.
 TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
 {
     constexpr int32_t NEW_SAVE_ID = 7000;
@@ -784,6 +798,7 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
         return false;
     };
     std::map<Fault, int> fault_points;
+    int again_points = 0; // starts after one that told of saves kept aside
     for (const Damage damage : {Damage::None, Damage::SystemFile, Damage::Journal, Damage::AfterStop}) {
         int journal_stops = 0;
         int journal_whole = 0;
@@ -865,6 +880,41 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
                 EXPECT_TRUE(long_run || Exists(script_data)) << "the script's save data moved, " << at;
                 return listed;
             };
+            // A start that kept saves aside and told of them, followed by the same stop again (its
+            // journal damaged too after a repair's): the start after tells of what it keeps itself,
+            // never again of those.
+            const auto stop_again = [&](int stop_at, bool damage_journal, const std::string& at) {
+                const std::set<std::string> told_before = KeptNames();
+                if (told_before.empty())
+                    return;
+                ++again_points;
+                State().Assign(live);
+                Mark(NEW_SAVE_ID);
+                platform::InjectFileStop(
+                    stop_at, [] { throw FileStop{}; }, true);
+                try {
+                    operation.run();
+                } catch (FileStop) {
+                }
+                platform::ClearFileFault();
+                for (const char* name : {"slotmove.jnl", "slotmove.jnm"}) {
+                    if (damage_journal && Exists(name))
+                        m_dir.Write(name, std::vector<uint8_t>{1, 2, 3});
+                }
+                m_messages.clear();
+                (void)ListedAtNextStart(false);
+                std::string told;
+                for (const std::string& message : m_messages)
+                    told += message + "\n";
+                for (const std::string& name : KeptNames()) {
+                    if (told_before.contains(name)) {
+                        EXPECT_FALSE(TellsOf(told, name)) << name << " told again, " << at << ": " << told;
+                    } else {
+                        EXPECT_TRUE(TellsOf(told, name) || told.find("(+") != std::string::npos)
+                            << name << " set aside untold after a told one, " << at << ": " << told;
+                    }
+                }
+            };
             int ended[2] = {0, 0};
             int stops = 0; // the file calls the operation was stopped at
             for (int stop_at = 0;; ++stop_at) {
@@ -916,6 +966,7 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
                         const bool done = listed == after;
                         EXPECT_TRUE(done || listed == before_operation) << "mixed, " << at;
                         ++ended[done ? 1 : 0];
+                        stop_again(stop_at, false, at);
                     }
                     continue;
                 }
@@ -962,6 +1013,7 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
                             }
                             journal_whole += whole && start_count == 0 ? 1 : 0;
                         }
+                        stop_again(stop_at, true, "damaged journal at " + std::to_string(stop_at));
                         // The same with the system file lost or changed as well.
                         for (const Fault fault : {Fault::SystemLost, Fault::SystemSpoilt, Fault::SystemHeader,
                                                   Fault::SystemRowDate, Fault::SystemBefore}) {
@@ -1009,6 +1061,12 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
             EXPECT_TRUE(after == before_operation || ended[0] > 0);
             std::fprintf(stderr, "%s%s: %d stops, %d as before, %d as after\n", operation.name,
                          DAMAGE_NAMES[static_cast<size_t>(damage)], stops, ended[0], ended[1]);
+        }
+        if (after_stop || damage == Damage::Journal) {
+            EXPECT_GT(again_points, 0);
+            std::fprintf(stderr, "%s: %d stops after a start that told of saves kept aside\n",
+                         DAMAGE_NAMES[static_cast<size_t>(damage)], again_points);
+            again_points = 0;
         }
         if (after_stop) {
             EXPECT_GT(journal_stops, 0);

@@ -289,7 +289,8 @@ TEST_F(SaveStoreTest, AnOlderBuildsJournalIsStillFinishedAndNeverDeletesTheNewSa
         EXPECT_EQ(Get("FLAG001.kept"), Bytes(old_state.begin(), old_state.end()));
         EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "SaveData001.dat.kept"));
         EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "FLAG000.bad"));
-        EXPECT_EQ(Folder().size(), 6u) << "and the system file's bytes before it was made again";
+        EXPECT_EQ(Folder().size(), 7u)
+            << "and the system file's bytes before it was made again, and what was told";
         EXPECT_EQ(TakeMessageBoxes().size(), 2u) << "the list made again, the save kept aside";
     }
 }
@@ -377,7 +378,7 @@ TEST_F(SaveStoreTest, AStoppedSavesSystemFileIsBelievedOnlyForTheBytesItsJournal
         case Found::Lost:
             EXPECT_TRUE(holds("FLAG001", newer, true) && holds("SaveData001.dat", newer, false));
             EXPECT_TRUE(holds("FLAG001.kept", older, true) && holds("SaveData001.dat.kept", older, false));
-            EXPECT_EQ(Folder().size(), 4u);
+            EXPECT_EQ(Folder().size(), 5u) << "and the record of what was told";
             EXPECT_EQ(boxes.size(), 1u) << "the save kept aside";
             break;
         case Found::AfterWithTheFlagFileCut:
@@ -444,12 +445,14 @@ TEST_F(SaveStoreTest, AnUnreadableJournalsSetAsideFilesAreRestoredOrKept)
     EXPECT_EQ(text("FLAG003.kept"), "kept before");
     EXPECT_EQ(text("FLAG003.kept2"), "FLAG003.drop");
     EXPECT_EQ(text("SaveData003.dat.kept"), "SaveData003.dat.drop");
-    EXPECT_EQ(Folder().size(), 9u) << "the journal is gone, the old list kept as FLAG000.bad";
+    EXPECT_EQ(Folder().size(), 10u)
+        << "the journal is gone, the old list kept as FLAG000.bad, what was told recorded";
 }
 
 // A start stopped anywhere in its repair, after it kept a save aside and before it told of it,
-// leaves the telling to the next start. A version-2 journal whose renames are put back, beside a
-// system file whose rows hold their saves, leaves that file as it was and tells nothing.
+// leaves the telling to the next start, even under the names of files an earlier start told of and
+// the player deleted since. A version-2 journal whose renames are put back, beside a system file
+// whose rows hold their saves, leaves that file as it was and tells nothing.
 TEST_F(SaveStoreTest, ARepairStoppedBeforeItTellsLeavesItsKeptSavesForTheNextStart)
 {
     struct Stop
@@ -475,14 +478,26 @@ TEST_F(SaveStoreTest, ARepairStoppedBeforeItTellsLeavesItsKeptSavesForTheNextSta
         m_dir.Write("FLAG000", system);
     };
 
-    int stops = 0;
-    for (int stop_at = 0;; ++stop_at) {
-        clear();
-        m_dir.Write("FLAG001.drop", BytesOf(older.state));
-        m_dir.Write("SaveData001.dat.drop", BytesOf(older.data));
+    const auto stopped_save = [&](const Save& set_aside) {
+        m_dir.Write("FLAG001.drop", BytesOf(set_aside.state));
+        m_dir.Write("SaveData001.dat.drop", BytesOf(set_aside.data));
         m_dir.Write("FLAG001", BytesOf(newer.state));
         m_dir.Write("SaveData001.dat", BytesOf(newer.data));
         m_dir.Write("slotmove.jnm", journal.Encode());
+    };
+    clear();
+    Save earlier = MakeSave(3);
+    earlier.state.SetEngineStateWord(ENGINE_STATE_SNAPSHOT);
+    stopped_save(earlier);
+    SaveStore::RemoveLeftovers();
+    const Bytes told_before = Get("slotmove.told");
+    ASSERT_FALSE(told_before.empty());
+
+    int stops = 0;
+    for (int stop_at = 0;; ++stop_at) {
+        clear();
+        m_dir.Write("slotmove.told", told_before);
+        stopped_save(older);
         (void)TakeMessageBoxes();
         platform::InjectFileStop(
             stop_at, [] { throw Stop{}; }, true);
