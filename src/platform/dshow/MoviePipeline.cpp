@@ -537,8 +537,13 @@ void MoviePipeline::Stop()
     }
     HoldClock(Mode::Stopped);
     StopWorkers();
-    if (!was_stopped)
-        Tell("stop", Position(), std::to_string(m_rendered.load()) + " " + std::to_string(m_dropped.load()));
+    if (!was_stopped) {
+        const REFERENCE_TIME newest = m_newest_this_run;
+        Tell("stop", Position(),
+             std::to_string(m_rendered.load()) + " " + std::to_string(m_dropped.load()) + " " +
+                 std::to_string(m_handed_this_run.load()) + " " +
+                 std::to_string(newest < 0 ? -1 : Milliseconds(newest)));
+    }
 }
 
 void MoviePipeline::Seek(REFERENCE_TIME position)
@@ -590,6 +595,7 @@ void MoviePipeline::Seek(REFERENCE_TIME position)
     m_complete_sent = false;
     m_shown_since_start = false;
     m_handed_this_run = 0;
+    m_newest_this_run = -1;
     if (mode != Mode::Stopped)
         StartWorkers();
     m_queue_changed.notify_all();
@@ -779,6 +785,7 @@ void MoviePipeline::RenderThread(std::stop_token stop)
             if (late && !stop.stop_requested()) {
                 ++m_dropped;
                 ++m_handed_this_run;
+                m_newest_this_run = pts;
                 Tell("skip", now, std::to_string(Milliseconds(pts)));
             }
             Av().av_frame_free(&frame);
@@ -796,6 +803,7 @@ void MoviePipeline::RenderThread(std::stop_token stop)
             m_sink.RenderSample(&sample);
             ++m_rendered;
             ++m_handed_this_run;
+            m_newest_this_run = pts;
             if (!m_shown_since_start.exchange(true))
                 Tell("shown", now, std::to_string(Milliseconds(pts)));
         }
