@@ -123,6 +123,7 @@ judged=$(awk '
     # The stop tells how many pictures the last run handed on or left out, and the time of the
     # newest: none from the first (its "shown") to that one is missing. A run a seek ended is a
     # loop after the end, judged by its "complete".
+    $2 == "stop" && NF < 7 { print "movie " $1 " stopped without telling the pictures of its last run" }
     $2 == "stop" && $7 >= 0 && $6 < int(($7 - first[$1]) / interval[$1] + 0.5) + 1 {
         print "movie " $1 " handed on " $6 " pictures from " first[$1] " to " $7 " ms, where every " interval[$1] " ms has one"
     }
