@@ -4,14 +4,14 @@
 # that blends the first into the second, the second and the third movie, and sound. A busy machine
 # shows fewer pictures and starts a looped movie again later, so what each movie had to show is
 # judged by its own clock, which the player tells (VESK_MOVIE_ACCOUNT): each movie shows a picture,
-# the second one while the first plays (the cross-fade); a picture is left out only
-# when that clock had passed it by more than a picture's time; each movie's last run handed on to
-# the game, or told as left out, every picture from its first to its newest, and a run that ended
-# every picture of its movie, so a decoder that loses pictures in silence fails at any load (a
-# starved player falls behind its clock, 54 pictures on a machine loaded 7 times over, so the
-# clock at the stop bounds nothing); an end the game took starts the looped third movie again; and
-# its 1 s track is heard again for as long as its clock ran after that start (every mixed frame is
-# kept whatever the load).
+# the second choosing its first while the first plays (the cross-fade: a starved game can hold
+# the hand-over past the first's end); a picture is left out only when that clock had passed it
+# by more than a picture's time; each movie's last run handed on to the game, or told as left out,
+# every picture from its first to its newest, and a run that ended every picture of its movie, so
+# a decoder that loses pictures in silence fails at any load (a starved player falls behind its
+# clock, by up to 130 pictures beside 24 busy loops on 8 cores, so the clock at the stop bounds
+# nothing); an end the game took starts the looped third movie again; and its 1 s track is heard
+# again for as long as its clock ran after that start (every mixed frame is kept whatever the load).
 # Four frames are kept as <build>/demo_movie_*.png. With a folder holding a libavutil that cannot
 # be loaded, the scene is played again without FFmpeg.
 #   movie_test.sh <demo folder> <moviecheck> <build folder> <initial save set folder> [folder]
@@ -113,7 +113,7 @@ done
 judged=$(awk '
     $2 == "open" { interval[$1] = $4; pictures[$1] = int($5 / $4) }
     $2 == "shown" { shown[$1] = 1; first[$1] = $4 }
-    $1 == 1 && $2 == "stop" && !shown[2] { print "the second movie showed no picture while the first played" }
+    $1 == 1 && $2 == "stop" && !shown[2] { print "the second movie chose no picture while the first played" }
     $2 == "skip" && $3 - $4 < interval[$1] {
         print "movie " $1 " left out its picture at " $4 " ms with its clock at " $3 " ms, in time to show it"
     }
@@ -125,7 +125,7 @@ judged=$(awk '
     # loop after the end, judged by its "complete".
     $2 == "stop" && NF < 7 { print "movie " $1 " stopped without telling the pictures of its last run" }
     $2 == "stop" && $7 >= 0 && $6 < int(($7 - first[$1]) / interval[$1] + 0.5) + 1 {
-        print "movie " $1 " handed on " $6 " pictures from " first[$1] " to " $7 " ms, where every " interval[$1] " ms has one"
+        print "movie " $1 " handed on " $6 " pictures from " first[$1] " to " $7 " ms, one every " interval[$1] " ms"
     }
     function run(clock) { heard += clock < 1000 ? clock : 1000; edges += 20 }
     $1 == 3 && $2 == "dry" { dry += $4 }

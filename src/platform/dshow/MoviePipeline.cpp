@@ -795,6 +795,10 @@ void MoviePipeline::RenderThread(std::stop_token stop)
             Av().sws_getCachedContext(s.scaler, width, height, static_cast<AVPixelFormat>(frame->format),
                                       width, height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (s.scaler) {
+            // Told as it is chosen: on a starved machine the conversion and the game's draw lock
+            // can hold the hand-over past another movie's end.
+            if (!m_shown_since_start)
+                Tell("shown", now, std::to_string(Milliseconds(pts)));
             // Bottom-up rows, as a DIB stores them.
             uint8_t* bottom = sample.Bytes() + stride * (height - 1);
             const int strides[1] = {static_cast<int>(-stride)};
@@ -804,8 +808,7 @@ void MoviePipeline::RenderThread(std::stop_token stop)
             ++m_rendered;
             ++m_handed_this_run;
             m_newest_this_run = pts;
-            if (!m_shown_since_start.exchange(true))
-                Tell("shown", now, std::to_string(Milliseconds(pts)));
+            m_shown_since_start = true;
         }
         Av().av_frame_free(&frame);
     }

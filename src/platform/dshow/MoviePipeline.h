@@ -120,10 +120,11 @@ private:
     // With VESK_MOVIE_ACCOUNT naming a file, each of the player's own decisions is appended to it
     // with the movie's clock then, so a test on a busy machine judges the pictures left out and
     // the loops by what that clock allowed: "<movie> <what> <clock ms> [details]": open (picture
-    // time, length), shown (the first picture after a start or seek), skip (the picture left out),
-    // complete (pictures handed on in the run), taken, seek (target), stop (shown and left out in
-    // all runs, then the last run's pictures handed on and the time of its newest, -1 for none),
-    // dry (the milliseconds the mixer plays without the track, its thread late to fill the buffer).
+    // time, length), shown (the first picture after a start or seek, as it is chosen), skip (the
+    // picture left out), complete (pictures handed on in the run), taken, seek (target), stop (shown
+    // and left out in all runs, then the last run's pictures handed on and the time of its newest,
+    // -1 for none), dry (the milliseconds the mixer plays without the track, its thread late to
+    // fill the buffer).
     void Tell(const char* what, REFERENCE_TIME clock, const std::string& details = {});
 
     MovieSink& m_sink;
