@@ -4,9 +4,13 @@
 # that blends the first into the second, the second and the third movie, and sound. A busy machine
 # shows fewer pictures and starts a looped movie again later, so what each movie had to show is
 # judged by its own clock, which the player tells (VESK_MOVIE_ACCOUNT): each movie shows a picture,
-# the second one while the first plays (the cross-fade); a picture is left out only
-# when that clock had passed it by more than a picture's time; a run that ended handed on every
-# picture; an end the game took starts the looped third movie again; and its 1 s track is heard
+# the second choosing its first while the first plays (the cross-fade: a starved game can hold
+# the hand-over past the first's end); a picture is left out only when that clock had passed it
+# by more than a picture's time; each movie's last run handed on to the game, or told as left out,
+# every picture from its first to its newest, and a run that ended every picture of its movie, so
+# a decoder that loses pictures in silence fails at any load (a starved player falls behind its
+# clock, by up to 130 pictures beside 24 busy loops on 8 cores, so the clock at the stop bounds
+# nothing); an end the game took starts the looped third movie again; and its 1 s track is heard
 # again for as long as its clock ran after that start (every mixed frame is kept whatever the load).
 # Four frames are kept as <build>/demo_movie_*.png. With a folder holding a libavutil that cannot
 # be loaded, the scene is played again without FFmpeg.
@@ -107,13 +111,22 @@ done
 # player came late to fill its buffer.
 [ -s "$account" ] || fail "the player told nothing in $account"
 judged=$(awk '
-    $2 == "open" { interval[$1] = $4 }
-    $2 == "shown" { shown[$1] = 1 }
-    $1 == 1 && $2 == "stop" && !shown[2] { print "the second movie showed no picture while the first played" }
+    $2 == "open" { interval[$1] = $4; pictures[$1] = int($5 / $4) }
+    $2 == "shown" { shown[$1] = 1; first[$1] = $4 }
+    $1 == 1 && $2 == "stop" && !shown[2] { print "the second movie chose no picture while the first played" }
     $2 == "skip" && $3 - $4 < interval[$1] {
         print "movie " $1 " left out its picture at " $4 " ms with its clock at " $3 " ms, in time to show it"
     }
-    $1 == 3 && $2 == "complete" && $4 != 25 { print "the third movie ended a run having handed on " $4 " of its 25 pictures" }
+    $2 == "complete" && $4 != pictures[$1] {
+        print "movie " $1 " ended a run having handed on " $4 " of its " pictures[$1] " pictures"
+    }
+    # The stop tells how many pictures the last run handed on or left out, and the time of the
+    # newest: none from the first (its "shown") to that one is missing. A run a seek ended is a
+    # loop after the end, judged by its "complete".
+    $2 == "stop" && NF < 7 { print "movie " $1 " stopped without telling the pictures of its last run" }
+    $2 == "stop" && $7 >= 0 && $6 < int(($7 - first[$1]) / interval[$1] + 0.5) + 1 {
+        print "movie " $1 " handed on " $6 " pictures from " first[$1] " to " $7 " ms, one every " interval[$1] " ms"
+    }
     function run(clock) { heard += clock < 1000 ? clock : 1000; edges += 20 }
     $1 == 3 && $2 == "dry" { dry += $4 }
     $1 == 3 && $2 == "taken" { taken = 1 }

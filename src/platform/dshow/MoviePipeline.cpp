@@ -537,8 +537,13 @@ void MoviePipeline::Stop()
     }
     HoldClock(Mode::Stopped);
     StopWorkers();
-    if (!was_stopped)
-        Tell("stop", Position(), std::to_string(m_rendered.load()) + " " + std::to_string(m_dropped.load()));
+    if (!was_stopped) {
+        const REFERENCE_TIME newest = m_newest_this_run;
+        Tell("stop", Position(),
+             std::to_string(m_rendered.load()) + " " + std::to_string(m_dropped.load()) + " " +
+                 std::to_string(m_handed_this_run.load()) + " " +
+                 std::to_string(newest < 0 ? -1 : Milliseconds(newest)));
+    }
 }
 
 void MoviePipeline::Seek(REFERENCE_TIME position)
@@ -590,6 +595,7 @@ void MoviePipeline::Seek(REFERENCE_TIME position)
     m_complete_sent = false;
     m_shown_since_start = false;
     m_handed_this_run = 0;
+    m_newest_this_run = -1;
     if (mode != Mode::Stopped)
         StartWorkers();
     m_queue_changed.notify_all();
@@ -779,6 +785,7 @@ void MoviePipeline::RenderThread(std::stop_token stop)
             if (late && !stop.stop_requested()) {
                 ++m_dropped;
                 ++m_handed_this_run;
+                m_newest_this_run = pts;
                 Tell("skip", now, std::to_string(Milliseconds(pts)));
             }
             Av().av_frame_free(&frame);
@@ -788,6 +795,10 @@ void MoviePipeline::RenderThread(std::stop_token stop)
             Av().sws_getCachedContext(s.scaler, width, height, static_cast<AVPixelFormat>(frame->format),
                                       width, height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (s.scaler) {
+            // Told as it is chosen: on a starved machine the conversion and the game's draw lock
+            // can hold the hand-over past another movie's end.
+            if (!m_shown_since_start)
+                Tell("shown", now, std::to_string(Milliseconds(pts)));
             // Bottom-up rows, as a DIB stores them.
             uint8_t* bottom = sample.Bytes() + stride * (height - 1);
             const int strides[1] = {static_cast<int>(-stride)};
@@ -796,8 +807,8 @@ void MoviePipeline::RenderThread(std::stop_token stop)
             m_sink.RenderSample(&sample);
             ++m_rendered;
             ++m_handed_this_run;
-            if (!m_shown_since_start.exchange(true))
-                Tell("shown", now, std::to_string(Milliseconds(pts)));
+            m_newest_this_run = pts;
+            m_shown_since_start = true;
         }
         Av().av_frame_free(&frame);
     }

@@ -120,9 +120,11 @@ private:
     // With VESK_MOVIE_ACCOUNT naming a file, each of the player's own decisions is appended to it
     // with the movie's clock then, so a test on a busy machine judges the pictures left out and
     // the loops by what that clock allowed: "<movie> <what> <clock ms> [details]": open (picture
-    // time, length), shown (the first picture after a start or seek), skip (the picture left out),
-    // complete (pictures handed on in the run), taken, seek (target), stop (shown, left out), dry
-    // (the milliseconds the mixer plays without the track, its thread late to fill the buffer).
+    // time, length), shown (the first picture after a start or seek, as it is chosen), skip (the
+    // picture left out), complete (pictures handed on in the run), taken, seek (target), stop (shown
+    // and left out in all runs, then the last run's pictures handed on and the time of its newest,
+    // -1 for none), dry (the milliseconds the mixer plays without the track, its thread late to
+    // fill the buffer).
     void Tell(const char* what, REFERENCE_TIME clock, const std::string& details = {});
 
     MovieSink& m_sink;
@@ -172,8 +174,9 @@ private:
     std::atomic<bool> m_shown_since_start{false};
     std::atomic<uint64_t> m_rendered{0};
     std::atomic<uint64_t> m_dropped{0};
-    std::atomic<uint64_t> m_handed_this_run{0}; // pictures shown or left out since the start or a seek
-    const uint64_t m_account_number;            // the pipelines made in this process, counted from 1
+    std::atomic<uint64_t> m_handed_this_run{0};        // pictures shown or left out since the start or a seek
+    std::atomic<REFERENCE_TIME> m_newest_this_run{-1}; // the last of them's time; -1 before one
+    const uint64_t m_account_number;                   // the pipelines made in this process, counted from 1
 };
 
 // True when FFmpeg has what an MPEG-1 movie needs of the role: 0 the "mpeg" demuxer, 1 the
