@@ -1,7 +1,7 @@
 // demo_sound_check WAV: checks the recording of a headless run of the demo (the null device's
 // VESK_SOUND_DUMP) against what the story's sound asks for: her voiced message plays its voice once,
 // whole, then the music fades in from -5000 to its volume, its loop repeats sample for sample, and
-// the chime and the two voiced lines follow in turn, each voice starting as its line is given.
+// the chime and the two voiced lines follow in turn, each once the sound before it has ended.
 // demo_sound_check --replay WAV: checks the scene replay's run: her voice starts once.
 // demo_sound_check --music-room WAV VOLUME: checks the music room's run instead: its first listed
 // track, then the next one, quieter after the slider's drag to VOLUME (the stored 0 to 100).
@@ -176,31 +176,29 @@ void CheckStory(const std::vector<int16_t>& left, const std::vector<int16_t>& ri
     }
     Check(rising && between >= 5, "the level rises step by step");
 
-    // The chime after the two-second pause, then each voice in its turn.
+    // The chime after the three-second pause, then each voice in its turn.
     const size_t chime = ToneStart(left, music_start, tools::DemoSoundLayout::EFFECT_HERTZ);
+    const size_t chime_end =
+        chime == SIZE_MAX ? SIZE_MAX : ToneEnd(left, chime, tools::DemoSoundLayout::EFFECT_HERTZ);
     const size_t first = ToneStart(left, music_start, tools::DemoSoundLayout::FIRST_VOICE_HERTZ);
     const size_t first_end =
         first == SIZE_MAX ? SIZE_MAX : ToneEnd(left, first, tools::DemoSoundLayout::FIRST_VOICE_HERTZ);
     const size_t second = ToneStart(left, music_start, tools::DemoSoundLayout::SECOND_VOICE_HERTZ);
-    std::printf("chime at %.3f s, first voice %.3f-%.3f s, second voice at %.3f s\n", chime / RATE,
-                first / RATE, first_end / RATE, second / RATE);
+    std::printf("chime %.3f-%.3f s, first voice %.3f-%.3f s, second voice at %.3f s\n", chime / RATE,
+                chime_end / RATE, first / RATE, first_end / RATE, second / RATE);
     Check(chime != SIZE_MAX && first != SIZE_MAX && second != SIZE_MAX,
           "the chime and both voices are heard");
     if (chime != SIZE_MAX && first != SIZE_MAX && second != SIZE_MAX) {
         Check(chime > music_start + static_cast<size_t>(2.9 * RATE), "the chime follows the pause");
         const double voice_seconds = tools::DemoSoundLayout::VOICE_FRAMES / RATE;
-        Check(first > chime && first - chime < static_cast<size_t>(0.8 * RATE),
-              "the first voice starts with its line, once the chime has rung");
         Check(std::abs((first_end - first) / RATE - voice_seconds) < 0.1, "the first voice plays whole");
-        // The tone detector's windows are 20 ms wide: the ends blur by as much. The next line comes
-        // when the game's turn sees the voice end: a starved machine takes as long there as it took
-        // to start the first voice after the chime, so that is allowed too.
+        // The script starts each sound once it sees the one before it end. How soon its next turn
+        // comes is the machine's pace, which a starved machine stretches by seconds (the chime can
+        // follow the pause's end 1.3 s late): the order is judged, not the gaps. The tone
+        // detector's windows are 20 ms wide: the ends blur by as much.
         const auto blur = static_cast<size_t>(0.03 * RATE);
-        const size_t allowed = std::max(static_cast<size_t>(0.2 * RATE), first > chime ? first - chime : 0);
-        std::printf("second voice %.3f s after the first ended, %.3f s allowed\n",
-                    (static_cast<double>(second) - static_cast<double>(first_end)) / RATE, allowed / RATE);
-        Check(second + blur >= first_end && second < first_end + allowed,
-              "the second voice starts with its line, once the first has ended");
+        Check(first + blur >= chime_end, "the first voice starts once the chime has rung");
+        Check(second + blur >= first_end, "the second voice starts once the first has ended");
     }
 
     // The music's loop: once the story has spoken, every sample repeats one loop later, over
