@@ -1,7 +1,8 @@
 // demo_sound_check WAV: checks the recording of a headless run of the demo (the null device's
-// VESK_SOUND_DUMP) against what the story's sound asks for: the music fades in from -5000 to its
-// volume, its loop repeats sample for sample, and the chime and the two voiced lines follow in
-// turn, each voice starting as its line is given.
+// VESK_SOUND_DUMP) against what the story's sound asks for: her voiced message plays its voice once,
+// whole, then the music fades in from -5000 to its volume, its loop repeats sample for sample, and
+// the chime and the two voiced lines follow in turn, each once the sound before it has ended.
+// demo_sound_check --replay WAV: checks the scene replay's run: her voice starts once.
 // demo_sound_check --music-room WAV VOLUME: checks the music room's run instead: its first listed
 // track, then the next one, quieter after the slider's drag to VOLUME (the stored 0 to 100).
 // Prints what it measured; exit 1 on a failure.
@@ -85,23 +86,59 @@ size_t FirstSound(const std::vector<int16_t>& left, size_t from)
     return from;
 }
 
-void CheckStory(const std::vector<int16_t>& left)
+// A voice heard alone from `from` on: where its run of sound begins, where 10 ms of silence end it,
+// and how often it starts in all before `to` (its first 10 ms recur sample for sample wherever it
+// starts again, also inside its own run).
+struct VoicePlay
+{
+    size_t begin = SIZE_MAX;
+    size_t end = SIZE_MAX;
+    size_t starts = 0;
+};
+
+VoicePlay FindVoicePlay(const std::vector<int16_t>& left, size_t from, size_t to, double hertz)
+{
+    constexpr size_t OPENING = 441;
+    VoicePlay play;
+    const size_t heard = ToneStart(left, from, hertz);
+    if (heard >= to)
+        return play;
+    play.begin = FirstSound(left, heard);
+    while (play.begin > from && left[play.begin - 1] != 0)
+        --play.begin;
+    size_t silence = 0;
+    size_t at = play.begin;
+    for (; at < left.size() && silence < OPENING; ++at)
+        silence = left[at] == 0 ? silence + 1 : 0;
+    play.end = at - silence;
+    const auto opening = left.begin() + static_cast<ptrdiff_t>(play.begin);
+    for (size_t p = play.begin; p + OPENING <= std::min(to, left.size()); ++p)
+        play.starts +=
+            std::equal(opening, opening + OPENING, left.begin() + static_cast<ptrdiff_t>(p)) ? 1 : 0;
+    return play;
+}
+
+void CheckStory(const std::vector<int16_t>& left, const std::vector<int16_t>& right)
 {
     Check(left.size() > static_cast<size_t>(8 * RATE), "at least eight seconds were recorded");
 
-    size_t onset = FirstSound(left, 0);
-    // The story's voiced message may come before the music: the music follows a silence after it.
-    const size_t story_voice = ToneStart(left, onset, tools::DemoSoundLayout::FIRST_VOICE_HERTZ);
-    if (onset < left.size() && story_voice <= onset + static_cast<size_t>(0.05 * RATE)) {
-        size_t silence = 0;
-        size_t at = onset;
-        for (; at < left.size() && silence < static_cast<size_t>(0.2 * RATE); ++at)
-            silence = left[at] == 0 ? silence + 1 : 0;
-        onset = FirstSound(left, at);
-        std::printf("the story's voice at %.3f s\n", story_voice / RATE);
-    }
-    // The music's first sample is 0, its second is not.
+    // The music is the one sound mixed unevenly (its right channel is 0.8 of its left): it starts
+    // with the run of sound in which the channels first differ. Its first sample is 0.
+    size_t onset = 0;
+    while (onset < left.size() && left[onset] == right[onset])
+        ++onset;
+    while (onset > 0 && left[onset - 1] != 0)
+        --onset;
     const size_t music_start = onset > 0 ? onset - 1 : 0;
+    // Her voiced message comes before the music. The message window starts its voice as her line
+    // shows: a second start plays it again, or cuts it off and begins it anew.
+    const VoicePlay story = FindVoicePlay(left, 0, music_start, tools::DemoSoundLayout::FIRST_VOICE_HERTZ);
+    if (story.begin != SIZE_MAX)
+        std::printf("the story's voice at %.3f-%.3f s, started %zu times\n", story.begin / RATE,
+                    story.end / RATE, story.starts);
+    Check(story.starts == 1 && std::abs(static_cast<double>(story.end - story.begin) -
+                                        tools::DemoSoundLayout::VOICE_FRAMES) < 0.01 * RATE,
+          "the story's voice plays once, whole, before the music");
     std::printf("music starts at %.3f s\n", music_start / RATE);
 
     // The fade in: the recording's level against the music's own, 100 ms at a time.
@@ -139,31 +176,29 @@ void CheckStory(const std::vector<int16_t>& left)
     }
     Check(rising && between >= 5, "the level rises step by step");
 
-    // The chime after the two-second pause, then each voice in its turn.
+    // The chime after the three-second pause, then each voice in its turn.
     const size_t chime = ToneStart(left, music_start, tools::DemoSoundLayout::EFFECT_HERTZ);
+    const size_t chime_end =
+        chime == SIZE_MAX ? SIZE_MAX : ToneEnd(left, chime, tools::DemoSoundLayout::EFFECT_HERTZ);
     const size_t first = ToneStart(left, music_start, tools::DemoSoundLayout::FIRST_VOICE_HERTZ);
     const size_t first_end =
         first == SIZE_MAX ? SIZE_MAX : ToneEnd(left, first, tools::DemoSoundLayout::FIRST_VOICE_HERTZ);
     const size_t second = ToneStart(left, music_start, tools::DemoSoundLayout::SECOND_VOICE_HERTZ);
-    std::printf("chime at %.3f s, first voice %.3f-%.3f s, second voice at %.3f s\n", chime / RATE,
-                first / RATE, first_end / RATE, second / RATE);
+    std::printf("chime %.3f-%.3f s, first voice %.3f-%.3f s, second voice at %.3f s\n", chime / RATE,
+                chime_end / RATE, first / RATE, first_end / RATE, second / RATE);
     Check(chime != SIZE_MAX && first != SIZE_MAX && second != SIZE_MAX,
           "the chime and both voices are heard");
     if (chime != SIZE_MAX && first != SIZE_MAX && second != SIZE_MAX) {
         Check(chime > music_start + static_cast<size_t>(2.9 * RATE), "the chime follows the pause");
         const double voice_seconds = tools::DemoSoundLayout::VOICE_FRAMES / RATE;
-        Check(first > chime && first - chime < static_cast<size_t>(0.8 * RATE),
-              "the first voice starts with its line, once the chime has rung");
         Check(std::abs((first_end - first) / RATE - voice_seconds) < 0.1, "the first voice plays whole");
-        // The tone detector's windows are 20 ms wide: the ends blur by as much. The next line comes
-        // when the game's turn sees the voice end: a starved machine takes as long there as it took
-        // to start the first voice after the chime, so that is allowed too.
+        // The script starts each sound once it sees the one before it end. How soon its next turn
+        // comes is the machine's pace, which a starved machine stretches by seconds (the chime can
+        // follow the pause's end 1.3 s late): the order is judged, not the gaps. The tone
+        // detector's windows are 20 ms wide: the ends blur by as much.
         const auto blur = static_cast<size_t>(0.03 * RATE);
-        const size_t allowed = std::max(static_cast<size_t>(0.2 * RATE), first > chime ? first - chime : 0);
-        std::printf("second voice %.3f s after the first ended, %.3f s allowed\n",
-                    (static_cast<double>(second) - static_cast<double>(first_end)) / RATE, allowed / RATE);
-        Check(second + blur >= first_end && second < first_end + allowed,
-              "the second voice starts with its line, once the first has ended");
+        Check(first + blur >= chime_end, "the first voice starts once the chime has rung");
+        Check(second + blur >= first_end, "the second voice starts once the first has ended");
     }
 
     // The music's loop: once the story has spoken, every sample repeats one loop later, over
@@ -191,6 +226,13 @@ std::vector<double> TrackLevels(const std::vector<int16_t>& left, double hertz)
     for (size_t at = 0; at + WINDOW <= left.size(); at += WINDOW)
         levels.push_back(Decibels(ToneLevel(left, at, WINDOW, hertz) / full));
     return levels;
+}
+
+void CheckReplay(const std::vector<int16_t>& left)
+{
+    const VoicePlay play = FindVoicePlay(left, 0, left.size(), tools::DemoSoundLayout::FIRST_VOICE_HERTZ);
+    std::printf("her voice started %zu times\n", play.starts);
+    Check(play.starts == 1, "her voice starts once");
 }
 
 void CheckMusicRoom(const std::vector<int16_t>& left, int stored_volume)
@@ -246,11 +288,12 @@ void CheckMusicRoom(const std::vector<int16_t>& left, int stored_volume)
 int main(int argc, char** argv)
 {
     const bool music_room = argc == 4 && std::string(argv[1]) == "--music-room";
-    if (argc != 2 && !music_room) {
-        std::fprintf(stderr, "usage: %s WAV | --music-room WAV VOLUME\n", argv[0]);
+    const bool replay = argc == 3 && std::string(argv[1]) == "--replay";
+    if (argc != 2 && !music_room && !replay) {
+        std::fprintf(stderr, "usage: %s WAV | --replay WAV | --music-room WAV VOLUME\n", argv[0]);
         return 2;
     }
-    const char* path = argv[music_room ? 2 : 1];
+    const char* path = argv[argc == 2 ? 1 : 2];
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
@@ -259,12 +302,17 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<int16_t> left((bytes.size() - 44) / 4);
-    for (size_t i = 0; i < left.size(); ++i)
+    std::vector<int16_t> right(left.size());
+    for (size_t i = 0; i < left.size(); ++i) {
         left[i] = static_cast<int16_t>(bytes[44 + 4 * i] | bytes[45 + 4 * i] << 8);
+        right[i] = static_cast<int16_t>(bytes[46 + 4 * i] | bytes[47 + 4 * i] << 8);
+    }
     std::printf("recorded %.2f s\n", left.size() / RATE);
     if (music_room)
         CheckMusicRoom(left, std::atoi(argv[3]));
+    else if (replay)
+        CheckReplay(left);
     else
-        CheckStory(left);
+        CheckStory(left, right);
     return g_failures == 0 ? 0 : 1;
 }

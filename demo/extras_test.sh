@@ -4,7 +4,8 @@
 # first frame after the previous checkpoint's that shows all of its cells, kept as
 # <build>/demo_<scene>_<checkpoint>.png.
 # The music room's run also records its sound (<build>/demo_music.wav), leaves the room and ends,
-# and the recording and the stored music volume are checked.
+# and the recording and the stored music volume are checked; the replay's recording is checked for
+# her voiced line, played once.
 #   extras_test.sh <demo folder> <sheetgen> <flagwrite> <build folder> <gallery|replay|music>
 #                  <sound checker>
 set -u
@@ -125,6 +126,7 @@ replay)
             fail "the list's $shot frame stands over the replayed CG"
     done
     flags FLAG000 | grep -qx 'flag 3102 1' || fail "flag file 0 does not hold the unlocked scenes"
+    "$soundcheck" --replay "$sound" || fail "the replay's recording"
     ;;
 music)
     # Listed tracks only: the first theme, not the track heard twice.
