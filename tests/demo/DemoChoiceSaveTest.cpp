@@ -85,28 +85,19 @@ TEST(DemoChoiceSaveTest, ASaveFromTheSideMenuAtTheChoiceTakesItsThumbnailWithout
     StartAtTheStorysChoice(home);
     HeadlessDemoPlayer x(home);
     x.StartGame();
-    const auto click = [&x](int at_x, int at_y, const std::function<bool(const Frame&)>& shown) {
-        return x.ActUntil(
-            [&x, at_x, at_y] {
-                x.Move(at_x, at_y);
-                x.WaitFrames(6);
-                x.Click(at_x, at_y);
-            },
-            shown);
-    };
     const auto choice = x.ClickThroughTo(StoryChoiceShown);
     ASSERT_TRUE(choice) << "no choice after the story's messages\n" << x.Output();
     const int line = StoryTextIn(*choice, 0, 19, STORY_LINE_Y);
     ASSERT_GT(line, 200) << "no line under the choice";
 
     ASSERT_TRUE(x.ActUntil([&x] { x.Move(1900, 500); }, SideMenuIn)) << "no side menu\n" << x.Output();
-    ASSERT_TRUE(click(1720, 196, SaveScreen)) << "no save screen\n" << x.Output();
-    ASSERT_TRUE(click(800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(1720, 196, SaveScreen)) << "no save screen\n" << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
     x.Type("選択");
     ASSERT_TRUE(x.WaitFor(NoteWithComment)) << "no comment in the note\n" << x.Output();
     // The note's save button; the new save takes the row under the new-save row.
     const int row_y = LIST_Y + ROW_HEIGHT;
-    const auto saved = click(829, 581, [row_y](const Frame& frame) {
+    const auto saved = x.ClickRestedUntil(829, 581, [row_y](const Frame& frame) {
         const std::optional<uint32_t> row = FrameCellAt(frame, LIST_X + 4, row_y + ROW_HEIGHT / 2);
         return SaveScreen(frame) && !NoteShown(frame) && row.has_value() &&
                *row >= tools::SAVELOAD_CELL_ROW + 3 && *row < tools::SAVELOAD_CELL_ROW + 9;

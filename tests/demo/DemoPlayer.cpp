@@ -618,6 +618,18 @@ void HeadlessDemoPlayer::HoldUp()
     Send("up 0x26");
 }
 
+std::optional<DemoPlayer::Frame>
+HeadlessDemoPlayer::ClickRestedUntil(int x, int y, const std::function<bool(const Frame&)>& shown)
+{
+    return ActUntil(
+        [this, x, y] {
+            Move(x, y);
+            WaitFrames(6);
+            Click(x, y);
+        },
+        shown);
+}
+
 void HeadlessDemoPlayer::WaitFrames(uint64_t frames)
 {
     // A screen that waits for input draws nothing: its turns stand in for frames, GAME_TPS to

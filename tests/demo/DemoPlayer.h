@@ -220,6 +220,9 @@ public:
     void Press(int x, int y, uint64_t frames = 4);
     // Until the game has drawn `frames` more frames (or has ended).
     void WaitFrames(uint64_t frames);
+    // ActUntil with a click that comes after the pointer has rested on its spot for a few frames,
+    // so the control under it is hovered when the click lands.
+    std::optional<Frame> ClickRestedUntil(int x, int y, const std::function<bool(const Frame&)>& shown);
     // The game's process, for its status and signals.
     GameProcess& Game() { return *m_game; }
     // A player of frames as asked looks at every frame the game draws from now on, in order, or

@@ -141,20 +141,6 @@ bool NoteShown(const platform::PngPicture& frame)
     return FrameCellAt(frame, 530, 400) == tools::DIALOG_SHEET_NOTE_FRAME;
 }
 
-// A click once the screen has settled, with the pointer resting on its place first, so the control
-// under it is hovered when it lands; again while what it leads to does not show.
-std::optional<platform::PngPicture> ClickOnce(HeadlessDemoPlayer& x, int at_x, int at_y,
-                                              const std::function<bool(const platform::PngPicture&)>& shown)
-{
-    return x.ActUntil(
-        [&x, at_x, at_y] {
-            x.Move(at_x, at_y);
-            x.WaitFrames(6);
-            x.Click(at_x, at_y);
-        },
-        shown);
-}
-
 TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
 {
     const HeadlessDemoHome home;
@@ -168,19 +154,16 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
     HeadlessDemoPlayer x(home);
     x.StartGame();
     using Frame = platform::PngPicture;
-    const auto click = [&x](int at_x, int at_y, const std::function<bool(const Frame&)>& shown) {
-        return ClickOnce(x, at_x, at_y, shown);
-    };
     // The pointer at the right edge slides the side menu in.
     const auto side_menu = [&x] { return x.ActUntil([&x] { x.Move(1900, 500); }, SideMenuIn); };
     ASSERT_TRUE(x.WaitFor([](const Frame& frame) { return StoryPromptShown(frame); })) << x.Output();
     // The first message's page is done: on to the second; the side menu's save button, and the
     // new-save row opens the note.
-    ASSERT_TRUE(click(700, 300, SecondMessage)) << "no second message\n" << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(700, 300, SecondMessage)) << "no second message\n" << x.Output();
     ASSERT_TRUE(side_menu()) << "no side menu\n" << x.Output();
     // Return to title asks with its box empty, the question being on; a click ticks it (the
     // question off) and a second empties it; No stays in the story.
-    const std::optional<Frame> asked = click(1720, 588, QuestionWithBox);
+    const std::optional<Frame> asked = x.ClickRestedUntil(1720, 588, QuestionWithBox);
     ASSERT_TRUE(asked) << "Return to title asked nothing\n" << x.Output();
     EXPECT_EQ(TickIn(*asked), 0) << "the box is ticked while the question is on";
     x.Keep(*asked, "saveload_return_asked");
@@ -192,10 +175,10 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
                              [](const Frame& frame) { return QuestionWithBox(frame) && TickIn(frame) == 0; }))
         << "a second click did not empty the box\n"
         << x.Output();
-    ASSERT_TRUE(click(1090, 557, SecondMessage)) << "No left the story\n" << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(1090, 557, SecondMessage)) << "No left the story\n" << x.Output();
     ASSERT_TRUE(side_menu()) << "no side menu\n" << x.Output();
-    ASSERT_TRUE(click(1720, 196, SaveLoadScreen)) << "no save screen\n" << x.Output();
-    ASSERT_TRUE(click(800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(1720, 196, SaveLoadScreen)) << "no save screen\n" << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
     // Typed with no input method: committed at once. Typed once only: a second would add to it.
     x.Type("雪の朝");
     const std::optional<Frame> note = x.WaitFor(NoteWithComment);
@@ -214,7 +197,7 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
     platform::WritePngFile(home.Build() / "demo_saveload_note.png", *note);
 
     // The note's save button: the slot with its thumbnail and the comment.
-    const std::optional<Frame> saved = click(829, 581, SavedSlotShown);
+    const std::optional<Frame> saved = x.ClickRestedUntil(829, 581, SavedSlotShown);
     ASSERT_TRUE(saved) << "no saved slot\n" << x.Output();
     // The thumbnail, a tenth of the screen, is the scene without the window: the message's words
     // (grey once scaled down), the window's frame, its buttons and the side menu with its tab are
@@ -251,16 +234,19 @@ TEST(DemoSaveLoadTest, ASaveFromTheSideMenuIsLoadedBackAtItsMessage)
 
     // The screen's close button, on to Yuki's line; the side menu's load button and slot 1, the
     // first row of the load screen, bring the second message back.
-    ASSERT_TRUE(click(1790, 950, SecondMessage)) << "the save screen did not close\n" << x.Output();
-    ASSERT_TRUE(click(700, 300, YukisLine)) << "no line of Yuki's\n" << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(1790, 950, SecondMessage)) << "the save screen did not close\n"
+                                                              << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(700, 300, YukisLine)) << "no line of Yuki's\n" << x.Output();
     ASSERT_TRUE(side_menu()) << "no side menu\n" << x.Output();
-    ASSERT_TRUE(click(1720, 294, SaveLoadScreen)) << "no load screen\n" << x.Output();
-    const std::optional<Frame> loaded = click(800, LIST_Y + 60, SecondMessage);
+    ASSERT_TRUE(x.ClickRestedUntil(1720, 294, SaveLoadScreen)) << "no load screen\n" << x.Output();
+    const std::optional<Frame> loaded = x.ClickRestedUntil(800, LIST_Y + 60, SecondMessage);
     ASSERT_TRUE(loaded) << "the second message did not come back\n" << x.Output();
     platform::WritePngFile(home.Build() / "demo_saveload_loaded.png", *loaded);
     // The story goes on from there to its last message; the end of the scene ends the game.
-    ASSERT_TRUE(click(700, 300, YukisLine)) << "no line of Yuki's after the load\n" << x.Output();
-    ASSERT_TRUE(click(700, 300, LastMessage)) << "no last message after the load\n" << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(700, 300, YukisLine)) << "no line of Yuki's after the load\n"
+                                                         << x.Output();
+    ASSERT_TRUE(x.ClickRestedUntil(700, 300, LastMessage)) << "no last message after the load\n"
+                                                           << x.Output();
     x.Close();
     EXPECT_EQ(x.ExitStatus(), 0) << x.Output();
 
@@ -294,8 +280,8 @@ TEST(DemoSaveLoadTest, TheNoteNamesItsClearButtonWholeInEveryLanguage)
         x.StartGame();
         ASSERT_TRUE(x.WaitFor(StoryPromptShown)) << x.Output();
         ASSERT_TRUE(x.ActUntil([&x] { x.Move(1900, 500); }, SideMenuIn)) << "no side menu\n" << x.Output();
-        ASSERT_TRUE(ClickOnce(x, 1720, 196, SaveLoadScreen)) << "no save screen\n" << x.Output();
-        ASSERT_TRUE(ClickOnce(x, 800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
+        ASSERT_TRUE(x.ClickRestedUntil(1720, 196, SaveLoadScreen)) << "no save screen\n" << x.Output();
+        ASSERT_TRUE(x.ClickRestedUntil(800, LIST_Y + 60, NoteShown)) << "no note\n" << x.Output();
         x.Settle();
         const std::optional<platform::PngPicture> note = x.Grab();
         ASSERT_TRUE(note);
