@@ -10,7 +10,6 @@
 // (the music room). The diary's
 // tabs lead on too, and the title's animation after the extras starts from black.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -530,31 +529,6 @@ TEST(DemoExtrasTest, TheDiarysTabsLeadOnAndTheTitleComesBackFromBlack)
     EXPECT_TRUE(x.WaitFor(TitleAgain)) << "no title after the extras";
 }
 
-// The ink of [x0, x1) x [y0, y1) of a picture: its bounds, pixels unlike `ground`.
-struct InkBounds
-{
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-std::optional<InkBounds> InkOf(const std::function<uint32_t(int, int)>& at, int x0, int y0, int x1, int y1,
-                               uint32_t ground)
-{
-    int left = x1, top = y1, right = x0, bottom = y0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (at(x, y) != ground) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
-    if (right <= left)
-        return std::nullopt;
-    return InkBounds{left, top, right - left, bottom - top};
-}
-
 // The em at which a music room's row at (x, y), 400 x 48, shows `words`: the em whose line, drawn
 // alone in the row's state (its colour, bold when current), shows pixel for pixel as the row's
 // ink; 0 when no em does (words cut, or others), or the ink touches the row's edges.
@@ -568,9 +542,9 @@ int RowWordsEm(const Frame& frame, int x, int y, const std::string& words)
     if (!cell)
         return 0;
     const uint32_t ground = shown(x + ROW_WIDTH / 2, y + ROW_HEIGHT / 2);
-    const std::optional<InkBounds> ink = InkOf(shown, x, y, x + ROW_WIDTH, y + ROW_HEIGHT, ground);
-    if (!ink || ink->left == x || ink->top == y || ink->left + ink->width == x + ROW_WIDTH ||
-        ink->top + ink->height == y + ROW_HEIGHT)
+    const std::optional<InkBounds> ink =
+        InkOf(x, y, x + ROW_WIDTH, y + ROW_HEIGHT, [&](int px, int py) { return shown(px, py) != ground; });
+    if (!ink || ink->left == x || ink->top == y || ink->right == x + ROW_WIDTH || ink->bottom == y + ROW_HEIGHT)
         return 0;
     tools::TextStyle style;
     style.colour = tools::WordsColour(ground, cell->second);
@@ -580,14 +554,14 @@ int RowWordsEm(const Frame& frame, int x, int y, const std::string& words)
         style.pixel_height = em;
         tools::AkbPicture alone = tools::MakePicture(800, 100, ground);
         tools::DrawText(alone, {10, 0, 780, 100}, words, style);
-        const auto laid_at = [&alone](int px, int py) { return alone.At(px, py); };
-        const std::optional<InkBounds> laid = InkOf(laid_at, 0, 0, 800, 100, ground);
-        if (!laid || laid->width != ink->width || laid->height != ink->height)
+        const std::optional<InkBounds> laid =
+            InkOf(0, 0, 800, 100, [&alone, ground](int px, int py) { return alone.At(px, py) != ground; });
+        if (!laid || laid->Width() != ink->Width() || laid->Height() != ink->Height())
             continue;
         bool same = true;
-        for (int dy = 0; dy < ink->height && same; ++dy)
-            for (int dx = 0; dx < ink->width && same; ++dx)
-                same = shown(ink->left + dx, ink->top + dy) == laid_at(laid->left + dx, laid->top + dy);
+        for (int dy = 0; dy < ink->Height() && same; ++dy)
+            for (int dx = 0; dx < ink->Width() && same; ++dx)
+                same = shown(ink->left + dx, ink->top + dy) == alone.At(laid->left + dx, laid->top + dy);
         if (same)
             return em;
     }

@@ -160,33 +160,42 @@ std::string SheetWordsShown(const platform::PngPicture& frame, const tools::AkbP
     return differing == 0 ? "" : std::to_string(differing) + " pixels unlike the sheet's words";
 }
 
+std::optional<InkBounds> InkOf(int x0, int y0, int x1, int y1, const std::function<bool(int x, int y)>& inked)
+{
+    InkBounds ink{x1, y1, x0, y0, 0};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (inked(x, y)) {
+                ++ink.pixels;
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+    if (ink.pixels == 0)
+        return std::nullopt;
+    return ink;
+}
+
 std::string WordsInside(const platform::PngPicture& frame, const tools::TextBox& area, int margin,
                         const GroundTest& ground, int tallest)
 {
-    int left = area.x + area.width, right = area.x - 1, top = area.y + area.height, bottom = area.y - 1;
-    int ink = 0;
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x)
-            if (!ground(x, y,
-                        frame.pixels[static_cast<size_t>(y) * frame.width + static_cast<size_t>(x)] &
-                            0xFFFFFFu)) {
-                ++ink;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    const std::string reach = "x " + std::to_string(left) + ".." + std::to_string(right) + ", y " +
-                              std::to_string(top) + ".." + std::to_string(bottom) + " in x " +
+    const std::optional<InkBounds> ink =
+        InkOf(area.x, area.y, area.x + area.width, area.y + area.height, [&](int x, int y) {
+            return !ground(x, y, frame.pixels[static_cast<size_t>(y) * frame.width + static_cast<size_t>(x)] &
+                                     0xFFFFFFu);
+        });
+    if (!ink || ink->pixels < 40)
+        return "no words (" + std::to_string(ink ? ink->pixels : 0) + " pixels)";
+    const std::string reach = "x " + std::to_string(ink->left) + ".." + std::to_string(ink->right - 1) + ", y " +
+                              std::to_string(ink->top) + ".." + std::to_string(ink->bottom - 1) + " in x " +
                               std::to_string(area.x) + ".." + std::to_string(area.x + area.width - 1) +
                               ", y " + std::to_string(area.y) + ".." +
                               std::to_string(area.y + area.height - 1);
-    if (ink < 40)
-        return "no words (" + std::to_string(ink) + " pixels)";
-    if (left < area.x + margin || right >= area.x + area.width - margin || top < area.y + margin ||
-        bottom >= area.y + area.height - margin)
+    if (ink->left < area.x + margin || ink->right > area.x + area.width - margin ||
+        ink->top < area.y + margin || ink->bottom > area.y + area.height - margin)
         return "words at " + reach + ", not " + std::to_string(margin) + " pixels inside";
-    if (tallest > 0 && bottom - top >= tallest)
+    if (tallest > 0 && ink->Height() > tallest)
         return "words at " + reach + ", taller than a line of " + std::to_string(tallest);
     return "";
 }

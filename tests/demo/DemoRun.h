@@ -73,6 +73,20 @@ int WhiteIn(const platform::PngPicture& picture, int x0, int y0, int x1, int y1)
 std::string SheetWordsShown(const platform::PngPicture& frame, const tools::AkbPicture& sheet,
                             const tools::TextBox& box, int left, int top);
 
+// The ink of [x0, x1) x [y0, y1): the points `inked` answers for, their count and their bounds
+// (right and bottom past the last), or none.
+struct InkBounds
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int pixels = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+std::optional<InkBounds> InkOf(int x0, int y0, int x1, int y1, const std::function<bool(int x, int y)>& inked);
+
 // Whether the words a frame shows in a rectangle of it stand whole inside it: every pixel that is
 // not the rectangle's own ground (`ground` answers for a pixel at (x, y) of the frame) lies at least
 // `margin` pixels inside the rectangle, there are words (40 such pixels or more), and with a
