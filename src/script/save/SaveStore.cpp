@@ -724,6 +724,8 @@ bool SaveStore::RelistSlotFiles(const CStringUTF8& system_file)
 
 void SaveStore::RemoveLeftovers()
 {
+    // Before the repair: what its own notice has no room to name waits for the next start.
+    TellKeptFilesLeftUntold();
     // A move not yet put in order still needs what it set aside.
     if (!RecoverSlotMoves())
         return;

@@ -38,8 +38,12 @@ constexpr const char* JOURNAL_NAME = "slotmove.jnl";
 // The journal's name once every rename is made: the emptied slot's files are then the new save's.
 constexpr const char* MOVED_NAME = "slotmove.jnm";
 constexpr const char* DROP_SUFFIX = ".drop";
-// The ".kept" files the player was told of.
+// The ".kept" files the player was told of, and those a notice had no room to name.
 constexpr const char* TOLD_NAME = "slotmove.told";
+// A notice names this many kept files at most, so that it fits its box; the rest are named later.
+constexpr size_t KEPT_NAMES_SHOWN = 16;
+// Ends a record's line for a file kept but not yet named.
+constexpr std::string_view UNTOLD_MARK = " untold";
 
 uint64_t Fnv1a(std::span<const uint8_t> bytes)
 {
@@ -361,8 +365,15 @@ std::optional<uint64_t> FileHash(const CStringUTF8& name)
 // Each ".kept" file the player was told of, by name, with the hash of its bytes then: a name that
 // holds them still was told, and one that holds others (the told file deleted, its name taken by a
 // later keep) was not. A start tells before it records, so a stop between, or a record lost or
-// damaged, only tells again. Kept as lines "<hash> <name>", which no older build reads.
-using ToldFiles = std::map<CStringUTF8, uint64_t>;
+// damaged, only tells again. Kept as lines "<hash> <name>", which builds before the record never
+// read. A file kept past what its notice could name is recorded as untold, "<hash> <name> untold",
+// a line the builds that wrote only told ones pass over: they take it for a file never told.
+struct KeptFileRecord
+{
+    uint64_t Hash = 0;
+    bool Told = true;
+};
+using ToldFiles = std::map<CStringUTF8, KeptFileRecord>;
 
 ToldFiles ReadToldFiles()
 {
@@ -377,29 +388,34 @@ ToldFiles ReadToldFiles()
         const std::string_view line(text.data() + at, end - at);
         uint64_t hash = 0;
         const auto [past, error] = std::from_chars(line.data(), line.data() + line.size(), hash, 16);
-        std::string name(line.substr(std::min<size_t>(17, line.size())));
+        std::string_view rest = line.substr(std::min<size_t>(17, line.size()));
+        const bool untold = rest.ends_with(UNTOLD_MARK);
+        if (untold)
+            rest.remove_suffix(UNTOLD_MARK.size());
+        std::string name(rest);
         if (error == std::errc() && past - line.data() == 16 && line.size() > 17 && line[16] == ' ' &&
             IsFolderName(name))
-            told[CStringUTF8(std::move(name))] = hash;
+            told[CStringUTF8(std::move(name))] = {hash, !untold};
         at = end + 1;
     }
     return told;
 }
 
-// Records kept as told, beside what the record names that still holds what was told. A write that
-// fails leaves the record as it was: they are told again.
+// Records what a notice of kept named as told, and the rest of kept as untold, beside what the
+// record names that still holds what it held then. A write that fails leaves the record as it was:
+// they are told again.
 void RecordTold(ToldFiles told, const std::vector<CStringUTF8>& kept)
 {
-    std::erase_if(told, [](const auto& entry) { return FileHash(entry.first) != entry.second; });
-    for (const CStringUTF8& name : kept) {
-        if (const auto hash = FileHash(name))
-            told[name] = *hash;
+    std::erase_if(told, [](const auto& entry) { return FileHash(entry.first) != entry.second.Hash; });
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (const auto hash = FileHash(kept[i]))
+            told[kept[i]] = {*hash, i < KEPT_NAMES_SHOWN};
     }
     std::string text;
-    for (const auto& [name, hash] : told) {
+    for (const auto& [name, record] : told) {
         char head[20];
-        std::snprintf(head, sizeof head, "%016llx ", static_cast<unsigned long long>(hash));
-        text += head + name.GetStdString() + "\n";
+        std::snprintf(head, sizeof head, "%016llx ", static_cast<unsigned long long>(record.Hash));
+        text += head + name.GetStdString() + (record.Told ? "" : std::string(UNTOLD_MARK)) + "\n";
     }
     (void)WriteFileAtomically(SaveStore::FolderFileName(TOLD_NAME),
                               std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
@@ -418,7 +434,7 @@ void AddKeptBefore(const CStringUTF8& pattern, const ToldFiles& told, std::vecto
         const CStringUTF8 name(found.cFileName);
         const auto record = told.find(name);
         if (std::ranges::find(kept, name) == kept.end() &&
-            (record == told.end() || FileHash(name) != record->second))
+            (record == told.end() || !record->second.Told || FileHash(name) != record->second.Hash))
             kept.push_back(name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -448,7 +464,6 @@ CStringUTF8 KeptSavesText(const std::vector<CStringUTF8>& kept)
                                                         "残したセーブデータ：%s"};
     static constexpr std::array<const char*, 4> SAVES = {"The saves: %s", "这些存档：%s", "這些存檔：%s",
                                                          "残したセーブデータ：%s"};
-    constexpr size_t NAMES_SHOWN = 16;
     std::set<uint32_t> slots;
     std::string names;
     std::string saves;
@@ -464,11 +479,11 @@ CStringUTF8 KeptSavesText(const std::vector<CStringUTF8>& kept)
                 ++told_saves;
             }
         }
-        if (i < NAMES_SHOWN)
+        if (i < KEPT_NAMES_SHOWN)
             names += (i == 0 ? "" : ", ") + text;
     }
-    if (kept.size() > NAMES_SHOWN)
-        names += ", … (+" + std::to_string(kept.size() - NAMES_SHOWN) + ")";
+    if (kept.size() > KEPT_NAMES_SHOWN)
+        names += ", … (+" + std::to_string(kept.size() - KEPT_NAMES_SHOWN) + ")";
     const CStringUTF8 folder = SaveStore::FolderFileName("");
     CStringUTF8 text;
     if (slots.size() <= 1)
@@ -735,6 +750,20 @@ bool RecoverSlotMoves()
     // Renames put back or made to ".kept" names are on the disk before the journal can go: without
     // it a start would take the set-aside files for clutter.
     return RemoveSlotMoveJournal(!forward || !kept.empty());
+}
+
+void TellKeptFilesLeftUntold()
+{
+    const ToldFiles told = ReadToldFiles();
+    std::vector<CStringUTF8> kept;
+    for (const auto& [name, record] : told) {
+        if (!record.Told && FileHash(name) == record.Hash)
+            kept.push_back(name);
+    }
+    if (kept.empty())
+        return;
+    ShowPlayerMessage(0, KeptSavesText(kept));
+    RecordTold(told, kept);
 }
 
 CStringUTF8 SaveFolderRelativeName(const CStringUTF8& path)

@@ -63,3 +63,7 @@ bool RemoveSlotMoveJournal(bool flush);
 // slot files are still between two states (a rename back that failed): nothing may be saved,
 // loaded or deleted then.
 bool RecoverSlotMoves();
+
+// Names the files kept aside that an earlier notice had no room to name, as many as one notice
+// shows; the rest wait for the next start. Once a start's, so that each is told once.
+void TellKeptFilesLeftUntold();

@@ -882,11 +882,16 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
             };
             // A start that kept saves aside and told of them, followed by the same stop again (its
             // journal damaged too after a repair's): the start after tells of what it keeps itself,
-            // never again of those.
+            // and of those the notice before had no room to name, never again of those it named.
             const auto stop_again = [&](int stop_at, bool damage_journal, const std::string& at) {
-                const std::set<std::string> told_before = KeptNames();
-                if (told_before.empty())
+                if (KeptNames().empty())
                     return;
+                std::string told_earlier;
+                for (const std::string& message : m_messages)
+                    told_earlier += message + "\n";
+                std::set<std::string> told_before;
+                std::ranges::copy_if(KeptNames(), std::inserter(told_before, told_before.end()),
+                                     [&](const std::string& name) { return TellsOf(told_earlier, name); });
                 ++again_points;
                 State().Assign(live);
                 Mark(NEW_SAVE_ID);

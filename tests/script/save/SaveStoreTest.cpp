@@ -449,6 +449,34 @@ TEST_F(SaveStoreTest, AnUnreadableJournalsSetAsideFilesAreRestoredOrKept)
         << "the journal is gone, the old list kept as FLAG000.bad, what was told recorded";
 }
 
+// A notice names sixteen kept files at most; the next start names the rest, and the one after nothing.
+TEST_F(SaveStoreTest, KeptFilesANoticeHadNoRoomToNameAreNamedByTheNextStart)
+{
+    m_dir.Write("FLAG000", BytesOf(SystemWith({})));
+    std::string rest;
+    for (uint32_t slot = 1; slot <= 20; ++slot) {
+        const std::string name = CStringUTF8().Format("FLAG%03u", slot).GetStdString();
+        m_dir.Write(name + ".drop", name);
+        rest += slot <= 16 ? "" : (rest.empty() ? "" : ", ") + name + ".kept";
+    }
+    m_dir.Write("slotmove.jnl", std::string("damaged"));
+    m_app.UseConfigFile(m_folder + "config.xml");
+    m_app.Config().SetInt("/Config/Language", 0);
+
+    (void)TakeMessageBoxes();
+    SaveStore::RemoveLeftovers();
+    const std::vector<std::string> first = TakeMessageBoxes();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first[0].find("FLAG015.kept, FLAG016.kept, … (+4)"), std::string::npos) << first[0];
+    SaveStore::RemoveLeftovers();
+    EXPECT_EQ(TakeMessageBoxes(), (std::vector<std::string>{
+                                      "An interrupted save or delete left 4 saves that could not be put back in "
+                                      "the list. Their files were kept in " +
+                                      m_folder + " under these names:\n" + rest}));
+    SaveStore::RemoveLeftovers();
+    EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>());
+}
+
 // A start stopped anywhere in its repair, after it kept a save aside and before it told of it,
 // leaves the telling to the next start, even under the names of files an earlier start told of and
 // the player deleted since. A version-2 journal whose renames are put back, beside a system file
