@@ -8,7 +8,8 @@
 // (build/demo_town_start.png), the leader walks a searched path below a house's door
 // (build/demo_town_walked.png), and the held up arrow walks it into the door's event area, whose
 // id the scene keeps and names by its place in a message of the message window
-// (build/demo_town_answer.png).
+// (build/demo_town_answer.png). Walked in by the up arrow held on past the door, the message waits
+// for the key's release, and a Return then reads on with Auto read left off.
 // In a third run of the town the right button opens the first sub map with the presence faces
 // over the running screen (build/demo_town_submap.png) and closes it back to the town
 // (build/demo_town_submap_closed.png), which runs on and opens it again.
@@ -27,6 +28,7 @@
 
 #include "DemoPlayer.h"
 #include "DemoRun.h"
+#include "DemoStoryRoute.h"
 #include "demopics/DemoPictures.h"
 #include "foundation/CXMLDocument.h"
 #include "platform/gdi/PngCodec.h"
@@ -192,6 +194,37 @@ TEST(DemoAreasTest, AGameQuickSavedOnTheDoorMessageComesBackOverTheTownAsItStood
     x.Close();
     EXPECT_EQ(x.ExitStatus(), 0) << x.Output();
     EXPECT_EQ(MessageBoxes(home), "");
+}
+
+TEST(DemoAreasTest, AReturnAfterWalkingIntoTheDoorByTheUpArrowReadsOnWithAutoReadLeftOff)
+{
+    const HeadlessDemoHome home;
+    ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
+    home.EditConfig([](CXMLDocument& config) {
+        config.SetInt("/Config/AutoRead", 0);
+        config.SetInt("/Config/GameMode", 0); // novel mode
+    });
+    HeadlessDemoPlayer x(home);
+    Start(x, "town_alone.mes");
+    ASSERT_TRUE(x.WaitFor(LeaderOnTheGoal)) << x.Output();
+    // Up held into the door: the town ends there (its plate fades out), and the door's message
+    // waits until the key is let go.
+    const auto door_message = [](const Frame& frame) { return MessageLineCells(frame, 8) == "#####..."; };
+    x.Send("down 0x26");
+    ASSERT_TRUE(x.WaitFor([](const Frame& frame) {
+        return route::TownShown(frame) && !route::PlateShown(frame);
+    })) << "the up arrow did not walk the leader into the door\n"
+        << x.Output();
+    EXPECT_FALSE(x.WaitFor(door_message, std::chrono::seconds(5))) << "the door's message under the held key";
+    x.Send("up 0x26");
+    ASSERT_TRUE(x.WaitFor(door_message)) << "no door message\n" << x.Output();
+    // Return reads on: the scene saves its answer and ends the game.
+    const fs::path answer = home.Path() / "vesk/demo/Save/FLAG005";
+    EXPECT_TRUE(x.ActUntil([&x] { x.Key(0x0D); }, [&](const Frame&) { return fs::exists(answer); }));
+    EXPECT_EQ(x.ExitStatus(), 0) << x.Output();
+    CXMLDocument config(CStringUTF8((home.Path() / "vesk/demo/Save/config.xml").string().c_str()));
+    ASSERT_EQ(config.Load(), 1);
+    EXPECT_EQ(config.GetInt("/Config/AutoRead", -1), 0) << "the Return pressed Auto read";
 }
 
 TEST(DemoAreasTest, TheRightButtonOpensTheSubMapOverTheRunningTownAndClosesItAgain)
