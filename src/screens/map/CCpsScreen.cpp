@@ -290,20 +290,24 @@ void CCps::SideMenuAction(int32_t id)
 }
 
 // The snapshot is the town as the player saw it before the menu came in: the save's thumbnail
-// and the backlog's backdrop show no menu. The menu is closed at once and a frame drawn without it.
+// and the backlog's backdrop show no menu. Only the picture leaves the menu out: one frame is
+// drawn without it for the snapshot, and it stands back, as it was, before the next screen draws.
 void CCps::CaptureWithoutMenu()
 {
     if ((GameWork->GetStatus() & (STATUS_SNAPSHOT_WANTED | STATUS_SNAPSHOT_TAKEN)) != STATUS_SNAPSHOT_WANTED)
         return;
-    if (IsOpen() != 0) {
-        CloseMenu();
-        FinishSlide();
-        HoverId = -1;
-        LockDraw();
-        CDirect3D::GetInstance()->DrawFrame();
-        UnlockDraw();
+    if (IsOpen() == 0) {
+        GameWork->TakeScreenSnapshot();
+        return;
     }
+    CloseMenu();
+    FinishSlide();
+    LockDraw();
+    CDirect3D::GetInstance()->DrawFrame();
+    UnlockDraw();
     GameWork->TakeScreenSnapshot();
+    OpenMenu();
+    FinishSlide();
 }
 
 void CCps::TogglePresenceMode()

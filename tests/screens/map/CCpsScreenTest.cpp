@@ -8,6 +8,7 @@
 #include "app/CWinApp.h"
 #include "foundation/ConfigSettings.h"
 #include "graphics/EffectClock.h"
+#include "graphics/SpriteLayerRegistry.h"
 #include "platform/kernel/IdleWait.h"
 #include "platform/kernel/VirtualClock.h"
 #include "screens/base/CBacklogScreen.h"
@@ -470,7 +471,7 @@ public:
 
 } // namespace
 
-TEST_F(CCpsSideMenuThreadTest, ASaveFromTheMenuShowsTheTownWithoutTheMenuInItsThumbnail)
+TEST_F(CCpsSideMenuThreadTest, ASaveOrTheBacklogFromTheMenuLeavesItOutOfTheSnapshotAndOpenAsBefore)
 {
     State().Values[55] = ScriptValue::FromInteger(0x4); // the save page usable
     State().Variables.resize(96);
@@ -487,6 +488,20 @@ TEST_F(CCpsSideMenuThreadTest, ASaveFromTheMenuShowsTheTownWithoutTheMenuInItsTh
     const uint32_t town = Shown(1000, 1000) & 0xFFFFFF;
     ASSERT_NE(panel, town) << "the menu stands over the town";
 
+    // The backlog's snapshot leaves the menu out, and the backlog returns to the menu open.
+    BacklogStore& backlog = GetScriptState().m_script_context->Backlog;
+    backlog.Allocate(1);
+    backlog.Entries[0]->Code = {1, 0};
+    backlog.Entries[0]->BodyText = "text";
+    auto kept = GetGameWork()->ExchangeScreen(std::unique_ptr<CBacklogScreen>(new CountingBacklog));
+    map.HoverId = 0xF00 + 4;
+    map.OnDecide();
+    EXPECT_EQ(EffectPixel(*GetSpriteLayerRegistry().GetStackLayer(), 1700, 1000) & 0xFFFFFF, town);
+    Capture();
+    EXPECT_EQ(Shown(1700, 1000) & 0xFFFFFF, panel) << "the menu open again after the backlog";
+    GetGameWork()->ExchangeScreen(std::move(kept));
+    backlog.Reset();
+
     map.HoverId = 0xF00 + 1;
     ASSERT_EQ(map.GetKindAt(1), SIDE_MENU_SAVE);
     map.OnDecide();
@@ -494,7 +509,8 @@ TEST_F(CCpsSideMenuThreadTest, ASaveFromTheMenuShowsTheTownWithoutTheMenuInItsTh
     // Where the panel stood the thumbnail shows the town, as beside it.
     EXPECT_EQ(save->At(170, 100), save->At(100, 100));
     EXPECT_NE(save->At(170, 100), panel);
-    EXPECT_FALSE(IRightMenu::IsMenuOpen());
+    Capture();
+    EXPECT_EQ(Shown(1700, 1000) & 0xFFFFFF, panel) << "the menu open again after the save";
     GetGameWork()->ExchangeScreen(std::move(saved));
     map.OnClose();
 }
