@@ -587,6 +587,18 @@ TEST_F(ISaveLoadThreadTest, ASaveWhoseThumbnailCannotBeWrittenIsKept)
     EXPECT_GT(kept, 0);
 }
 
+// What the kill sweep does to the folder besides the stop: its four parts run side by side.
+enum class Damage
+{
+    None,
+    SystemFile, // before the operation
+    Journal,    // by the stop: whatever journal it leaves cannot be read
+    AfterStop,  // after each stop that leaves a journal, each of the faults below in turn
+};
+
+class ISaveLoadKillThreadTest : public ISaveLoadThreadTest, public ::testing::WithParamInterface<Damage>
+{};
+
 // Every operation on the saves, the quit and the settings write, killed at each counted file call
 // (the child process dies there every few calls; between those a throw stops it as cheaply), over a
 // sound system file and over a damaged one: after the next start the slots are all as before or
@@ -605,7 +617,7 @@ TEST_F(ISaveLoadThreadTest, ASaveWhoseThumbnailCannotBeWrittenIsKept)
 // and every listed row loads the save it shows. A single stop keeps nothing aside and tells nothing.
 // A start that told of saves it kept aside is followed by the same stop again (its journal damaged
 // again after a repair's): the start after tells of those no more, and of anything it keeps itself.
-TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
+TEST_P(ISaveLoadKillThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
 {
     constexpr int32_t NEW_SAVE_ID = 7000;
     const char* long_switch = std::getenv("VESK_LONG_TESTS");
@@ -682,13 +694,6 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
         PutFolder(files);
         State().Assign(live);
         Mark(NEW_SAVE_ID);
-    };
-    enum class Damage
-    {
-        None,
-        SystemFile, // before the operation
-        Journal,    // by the stop: whatever journal it leaves cannot be read
-        AfterStop,  // after each stop that leaves a journal, each of the faults below in turn
     };
     static constexpr const char* DAMAGE_NAMES[] = {"", " (damaged system file)", " (damaged journal)",
                                                    " (faults after the stop)"};
@@ -799,296 +804,301 @@ TEST_F(ISaveLoadThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
     };
     std::map<Fault, int> fault_points;
     int again_points = 0; // starts after one that told of saves kept aside
-    for (const Damage damage : {Damage::None, Damage::SystemFile, Damage::Journal, Damage::AfterStop}) {
-        int journal_stops = 0;
-        int journal_whole = 0;
-        const bool after_stop = damage == Damage::AfterStop;
-        for (const Operation& operation : operations) {
-            if (operation.long_only && !long_run)
-                continue;
-            SCOPED_TRACE(std::string(operation.name) + DAMAGE_NAMES[static_cast<size_t>(damage)]);
-            Folder first = damage == Damage::SystemFile ? damaged : sound;
-            Listing before_operation = before;
-            if (operation.after_same) {
-                start(sound);
-                operation.run();
-                first = ReadFolder();
-                before_operation = ListedAtNextStart();
-                if (damage == Damage::SystemFile) {
-                    first["FLAG000"] = damaged["FLAG000"];
-                    first["config.xml"] = damaged["config.xml"];
+    const Damage damage = GetParam();
+    int journal_stops = 0;
+    int journal_whole = 0;
+    const bool after_stop = damage == Damage::AfterStop;
+    for (const Operation& operation : operations) {
+        if (operation.long_only && !long_run)
+            continue;
+        SCOPED_TRACE(std::string(operation.name) + DAMAGE_NAMES[static_cast<size_t>(damage)]);
+        Folder first = damage == Damage::SystemFile ? damaged : sound;
+        Listing before_operation = before;
+        if (operation.after_same) {
+            start(sound);
+            operation.run();
+            first = ReadFolder();
+            before_operation = ListedAtNextStart();
+            if (damage == Damage::SystemFile) {
+                first["FLAG000"] = damaged["FLAG000"];
+                first["config.xml"] = damaged["config.xml"];
+            }
+        }
+        start(first);
+        operation.run();
+        // The previous build's journal named the slot table the system file gets at the end.
+        const std::vector<uint8_t> table_after = SystemTable();
+        const std::vector<uint8_t> system_after =
+            Exists("FLAG000") ? m_dir.Read("FLAG000") : std::vector<uint8_t>();
+        const Listing after = ListedAtNextStart();
+        // A start after a fault on the folder a stop left. No save's files are deleted (some
+        // may be kept aside) but those a finished operation's system file proves it deleted;
+        // each listed row loads the save it shows, a damaged one is refused; a start that keeps
+        // saves aside says so, by their names; nothing is left unlisted.
+        const auto start_after_fault = [&](const std::string& at, bool may_finish) {
+            const std::set<int32_t> kept_before = ids_kept();
+            const bool proven = may_finish && Exists("FLAG000") && m_dir.Read("FLAG000") == system_after;
+            // A save stopped before its system file was written, found beside the system file it
+            // replaced and every file it set aside, is none the player saw saved: its own may go.
+            const bool unwritten = [&] {
+                SlotMoveJournal journal;
+                const std::string name = Exists("slotmove.jnm") ? "slotmove.jnm" : "slotmove.jnl";
+                if (!may_finish || !Exists(name) || !journal.Decode(m_dir.Read(name)) || !Exists("FLAG000") ||
+                    !first.contains("FLAG000") || m_dir.Read("FLAG000") != first.at("FLAG000"))
+                    return false;
+                return std::ranges::all_of(journal.Renames, [&](const auto& rename) {
+                    const std::string& to = rename.second.GetStdString();
+                    return !to.ends_with(".drop") || Exists(to);
+                });
+            }();
+            const std::set<std::string> kept_names = KeptNames();
+            m_messages.clear();
+            const Listing listed = ListedAtNextStart(false);
+            const std::set<int32_t> kept_after = ids_kept();
+            for (const int32_t id : kept_before) {
+                const bool finished_away =
+                    proven && std::ranges::none_of(after, [id](const auto& row) { return row.second == id; });
+                EXPECT_TRUE(kept_after.contains(id) || finished_away || (unwritten && id == NEW_SAVE_ID))
+                    << "save " << id << " gone, " << at;
+            }
+            ExpectRowsLoadTheirSaves(listed, at, long_run);
+            std::string told;
+            for (const std::string& message : m_messages)
+                told += message + "\n";
+            for (const std::string& name : KeptNames()) {
+                EXPECT_TRUE(kept_names.contains(name) || told.find(name) != std::string::npos ||
+                            told.find("(+") != std::string::npos)
+                    << name << " set aside untold, " << at << ": " << told;
+                // A save kept aside is named by its row as well as by its files.
+                FlagBuffer flag;
+                const auto slot = SlotNumberOfFileName(name.substr(0, name.find('.')));
+                if (!kept_names.contains(name) && name.starts_with("FLAG") && slot && ReadFlag(name, flag) &&
+                    SlotGroupOf(*slot) == 0) {
+                    EXPECT_NE(told.find(Name("save %02u", *slot)), std::string::npos)
+                        << name << " kept without its row, " << at << ": " << told;
                 }
             }
+            for (const std::string& name : Unowned(listed))
+                ADD_FAILURE() << name << " left, " << at;
+            EXPECT_TRUE(long_run || Exists(script_data)) << "the script's save data moved, " << at;
+            return listed;
+        };
+        // A start that kept saves aside and told of them, followed by the same stop again (its
+        // journal damaged too after a repair's): the start after tells of what it keeps itself,
+        // and of those the notice before had no room to name, never again of those it named.
+        const auto stop_again = [&](int stop_at, bool damage_journal, const std::string& at) {
+            if (KeptNames().empty())
+                return;
+            std::string told_earlier;
+            for (const std::string& message : m_messages)
+                told_earlier += message + "\n";
+            std::set<std::string> told_before;
+            std::ranges::copy_if(KeptNames(), std::inserter(told_before, told_before.end()),
+                                 [&](const std::string& name) { return TellsOf(told_earlier, name); });
+            ++again_points;
+            State().Assign(live);
+            Mark(NEW_SAVE_ID);
+            platform::InjectFileStop(
+                stop_at, [] { throw FileStop{}; }, true);
+            try {
+                operation.run();
+            } catch (FileStop) {
+            }
+            platform::ClearFileFault();
+            for (const char* name : {"slotmove.jnl", "slotmove.jnm"}) {
+                if (damage_journal && Exists(name))
+                    m_dir.Write(name, std::vector<uint8_t>{1, 2, 3});
+            }
+            m_messages.clear();
+            (void)ListedAtNextStart(false);
+            std::string told;
+            for (const std::string& message : m_messages)
+                told += message + "\n";
+            for (const std::string& name : KeptNames()) {
+                if (told_before.contains(name)) {
+                    EXPECT_FALSE(TellsOf(told, name)) << name << " told again, " << at << ": " << told;
+                } else {
+                    EXPECT_TRUE(TellsOf(told, name) || told.find("(+") != std::string::npos)
+                        << name << " set aside untold after a told one, " << at << ": " << told;
+                }
+            }
+        };
+        int ended[2] = {0, 0};
+        int stops = 0; // the file calls the operation was stopped at
+        for (int stop_at = 0;; ++stop_at) {
             start(first);
-            operation.run();
-            // The previous build's journal named the slot table the system file gets at the end.
-            const std::vector<uint8_t> table_after = SystemTable();
-            const std::vector<uint8_t> system_after =
-                Exists("FLAG000") ? m_dir.Read("FLAG000") : std::vector<uint8_t>();
-            const Listing after = ListedAtNextStart();
-            // A start after a fault on the folder a stop left. No save's files are deleted (some
-            // may be kept aside) but those a finished operation's system file proves it deleted;
-            // each listed row loads the save it shows, a damaged one is refused; a start that keeps
-            // saves aside says so, by their names; nothing is left unlisted.
-            const auto start_after_fault = [&](const std::string& at, bool may_finish) {
-                const std::set<int32_t> kept_before = ids_kept();
-                const bool proven = may_finish && Exists("FLAG000") && m_dir.Read("FLAG000") == system_after;
-                // A save stopped before its system file was written, found beside the system file it
-                // replaced and every file it set aside, is none the player saw saved: its own may go.
-                const bool unwritten = [&] {
-                    SlotMoveJournal journal;
-                    const std::string name = Exists("slotmove.jnm") ? "slotmove.jnm" : "slotmove.jnl";
-                    if (!may_finish || !Exists(name) || !journal.Decode(m_dir.Read(name)) ||
-                        !Exists("FLAG000") || !first.contains("FLAG000") ||
-                        m_dir.Read("FLAG000") != first.at("FLAG000"))
-                        return false;
-                    return std::ranges::all_of(journal.Renames, [&](const auto& rename) {
-                        const std::string& to = rename.second.GetStdString();
-                        return !to.ends_with(".drop") || Exists(to);
-                    });
-                }();
-                const std::set<std::string> kept_names = KeptNames();
-                m_messages.clear();
-                const Listing listed = ListedAtNextStart(false);
-                const std::set<int32_t> kept_after = ids_kept();
-                for (const int32_t id : kept_before) {
-                    const bool finished_away = proven && std::ranges::none_of(after, [id](const auto& row) {
-                                                   return row.second == id;
-                                               });
-                    EXPECT_TRUE(kept_after.contains(id) || finished_away || (unwritten && id == NEW_SAVE_ID))
-                        << "save " << id << " gone, " << at;
+            bool killed = false;
+            if (stop_at % 8 == 0) {
+                const pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    alarm(20);
+                    platform::InjectFileStop(stop_at, [] { ::kill(getpid(), SIGKILL); });
+                    operation.run();
+                    _exit(0);
                 }
-                ExpectRowsLoadTheirSaves(listed, at, long_run);
-                std::string told;
-                for (const std::string& message : m_messages)
-                    told += message + "\n";
-                for (const std::string& name : KeptNames()) {
-                    EXPECT_TRUE(kept_names.contains(name) || told.find(name) != std::string::npos ||
-                                told.find("(+") != std::string::npos)
-                        << name << " set aside untold, " << at << ": " << told;
-                    // A save kept aside is named by its row as well as by its files.
-                    FlagBuffer flag;
-                    const auto slot = SlotNumberOfFileName(name.substr(0, name.find('.')));
-                    if (!kept_names.contains(name) && name.starts_with("FLAG") && slot &&
-                        ReadFlag(name, flag) && SlotGroupOf(*slot) == 0) {
-                        EXPECT_NE(told.find(Name("save %02u", *slot)), std::string::npos)
-                            << name << " kept without its row, " << at << ": " << told;
-                    }
-                }
-                for (const std::string& name : Unowned(listed))
-                    ADD_FAILURE() << name << " left, " << at;
-                EXPECT_TRUE(long_run || Exists(script_data)) << "the script's save data moved, " << at;
-                return listed;
-            };
-            // A start that kept saves aside and told of them, followed by the same stop again (its
-            // journal damaged too after a repair's): the start after tells of what it keeps itself,
-            // and of those the notice before had no room to name, never again of those it named.
-            const auto stop_again = [&](int stop_at, bool damage_journal, const std::string& at) {
-                if (KeptNames().empty())
-                    return;
-                std::string told_earlier;
-                for (const std::string& message : m_messages)
-                    told_earlier += message + "\n";
-                std::set<std::string> told_before;
-                std::ranges::copy_if(KeptNames(), std::inserter(told_before, told_before.end()),
-                                     [&](const std::string& name) { return TellsOf(told_earlier, name); });
-                ++again_points;
-                State().Assign(live);
-                Mark(NEW_SAVE_ID);
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                killed = WIFSIGNALED(status);
+                ASSERT_TRUE(!killed || WTERMSIG(status) == SIGKILL) << "hung at " << stop_at;
+            } else {
                 platform::InjectFileStop(
                     stop_at, [] { throw FileStop{}; }, true);
                 try {
                     operation.run();
                 } catch (FileStop) {
+                    killed = true;
                 }
                 platform::ClearFileFault();
-                for (const char* name : {"slotmove.jnl", "slotmove.jnm"}) {
-                    if (damage_journal && Exists(name))
-                        m_dir.Write(name, std::vector<uint8_t>{1, 2, 3});
-                }
-                m_messages.clear();
-                (void)ListedAtNextStart(false);
-                std::string told;
-                for (const std::string& message : m_messages)
-                    told += message + "\n";
-                for (const std::string& name : KeptNames()) {
-                    if (told_before.contains(name)) {
-                        EXPECT_FALSE(TellsOf(told, name)) << name << " told again, " << at << ": " << told;
-                    } else {
-                        EXPECT_TRUE(TellsOf(told, name) || told.find("(+") != std::string::npos)
-                            << name << " set aside untold after a told one, " << at << ": " << told;
-                    }
-                }
-            };
-            int ended[2] = {0, 0};
-            int stops = 0; // the file calls the operation was stopped at
-            for (int stop_at = 0;; ++stop_at) {
-                start(first);
-                bool killed = false;
-                if (stop_at % 8 == 0) {
-                    const pid_t child = fork();
-                    ASSERT_GE(child, 0);
-                    if (child == 0) {
-                        alarm(20);
-                        platform::InjectFileStop(stop_at, [] { ::kill(getpid(), SIGKILL); });
-                        operation.run();
-                        _exit(0);
-                    }
-                    int status = 0;
-                    ASSERT_EQ(waitpid(child, &status, 0), child);
-                    killed = WIFSIGNALED(status);
-                    ASSERT_TRUE(!killed || WTERMSIG(status) == SIGKILL) << "hung at " << stop_at;
-                } else {
-                    platform::InjectFileStop(
-                        stop_at, [] { throw FileStop{}; }, true);
-                    try {
-                        operation.run();
-                    } catch (FileStop) {
-                        killed = true;
-                    }
-                    platform::ClearFileFault();
-                }
+            }
 
-                stops += killed ? 1 : 0;
-                if (after_stop && killed) {
-                    const std::string journal_name = Exists("slotmove.jnm") ? "slotmove.jnm" : "slotmove.jnl";
-                    if (!Exists(journal_name))
+            stops += killed ? 1 : 0;
+            if (after_stop && killed) {
+                const std::string journal_name = Exists("slotmove.jnm") ? "slotmove.jnm" : "slotmove.jnl";
+                if (!Exists(journal_name))
+                    continue;
+                ++journal_stops;
+                const Folder stopped = ReadFolder();
+                for (const Fault fault : {Fault::SystemLost, Fault::SystemSpoilt, Fault::SystemHeader,
+                                          Fault::SystemRowDate, Fault::SystemBefore, Fault::Version1Journal,
+                                          Fault::Version2Journal, Fault::NewFlagFileCut}) {
+                    const std::string at = std::string(FAULT_NAMES[static_cast<size_t>(fault)]) + " at " +
+                                           std::to_string(stop_at);
+                    PutFolder(stopped);
+                    State().Assign(live);
+                    if (!befall(fault, journal_name, first, table_after, system_after))
                         continue;
-                    ++journal_stops;
+                    ++fault_points[fault];
+                    const Listing listed = start_after_fault(at, true);
+                    const bool done = listed == after;
+                    EXPECT_TRUE(done || listed == before_operation) << "mixed, " << at;
+                    ++ended[done ? 1 : 0];
+                    stop_again(stop_at, false, at);
+                }
+                continue;
+            }
+            if (damage == Damage::Journal && killed) {
+                bool journal = false;
+                for (const char* name : {"slotmove.jnl", "slotmove.jnm"}) {
+                    if (Exists(name)) {
+                        m_dir.Write(name, std::vector<uint8_t>{1, 2, 3});
+                        journal = true;
+                    }
+                }
+                if (journal) {
                     const Folder stopped = ReadFolder();
-                    for (const Fault fault :
-                         {Fault::SystemLost, Fault::SystemSpoilt, Fault::SystemHeader, Fault::SystemRowDate,
-                          Fault::SystemBefore, Fault::Version1Journal, Fault::Version2Journal,
-                          Fault::NewFlagFileCut}) {
-                        const std::string at = std::string(FAULT_NAMES[static_cast<size_t>(fault)]) + " at " +
-                                               std::to_string(stop_at);
+                    // The next start puts every save the system file on disk lists back whole
+                    // in its slot, from the folder alone: all as before or all as after, what
+                    // has no place kept aside; the start after changes nothing.
+                    ++journal_stops;
+                    const Listing listed_on_disk = ListingOnDisk();
+                    for (int start_count = 0; start_count < 2; ++start_count) {
+                        const Listing listed = ListedAtNextStart();
+                        EXPECT_EQ(listed, listed_on_disk) << "at " << stop_at;
+                        EXPECT_TRUE(listed == after || listed == before_operation) << "mixed at " << stop_at;
+                        bool whole = listed == listed_on_disk;
+                        for (const auto& [slot, id] : listed) {
+                            // The thumbnail and the selection file are the save's own too.
+                            const bool older = id > 800 && id <= 1100;
+                            const std::string thumbnail = Name("thm%03u", slot);
+                            const std::string selection = Name("sel%03u", slot);
+                            EXPECT_TRUE(!older ||
+                                        (Exists(thumbnail) == (id % 2 == 1) &&
+                                         (!Exists(thumbnail) || FileText(thumbnail) == std::to_string(id)) &&
+                                         FileText(selection) == std::to_string(id)))
+                                << "slot " << slot << " at " << stop_at;
+                            EXPECT_TRUE(older || !Exists(selection)) << "slot " << slot << " at " << stop_at;
+                            whole = whole && Ids(slot) == std::make_pair(id, id);
+                        }
+                        for (const std::string& name : Names()) {
+                            EXPECT_TRUE(name.find(".drop") == std::string::npos &&
+                                        name.find(".jn") == std::string::npos &&
+                                        name.find(".tmp") == std::string::npos)
+                                << name << " left at " << stop_at;
+                        }
+                        journal_whole += whole && start_count == 0 ? 1 : 0;
+                    }
+                    stop_again(stop_at, true, "damaged journal at " + std::to_string(stop_at));
+                    // The same with the system file lost or changed as well.
+                    for (const Fault fault : {Fault::SystemLost, Fault::SystemSpoilt, Fault::SystemHeader,
+                                              Fault::SystemRowDate, Fault::SystemBefore}) {
                         PutFolder(stopped);
                         State().Assign(live);
-                        if (!befall(fault, journal_name, first, table_after, system_after))
-                            continue;
-                        ++fault_points[fault];
-                        const Listing listed = start_after_fault(at, true);
-                        const bool done = listed == after;
-                        EXPECT_TRUE(done || listed == before_operation) << "mixed, " << at;
-                        ++ended[done ? 1 : 0];
-                        stop_again(stop_at, false, at);
+                        if (befall(fault, "", first, table_after, system_after))
+                            start_after_fault(std::string("damaged journal, ") +
+                                                  FAULT_NAMES[static_cast<size_t>(fault)] + " at " +
+                                                  std::to_string(stop_at),
+                                              false);
                     }
                     continue;
                 }
-                if (damage == Damage::Journal && killed) {
-                    bool journal = false;
-                    for (const char* name : {"slotmove.jnl", "slotmove.jnm"}) {
-                        if (Exists(name)) {
-                            m_dir.Write(name, std::vector<uint8_t>{1, 2, 3});
-                            journal = true;
-                        }
-                    }
-                    if (journal) {
-                        const Folder stopped = ReadFolder();
-                        // The next start puts every save the system file on disk lists back whole
-                        // in its slot, from the folder alone: all as before or all as after, what
-                        // has no place kept aside; the start after changes nothing.
-                        ++journal_stops;
-                        const Listing listed_on_disk = ListingOnDisk();
-                        for (int start_count = 0; start_count < 2; ++start_count) {
-                            const Listing listed = ListedAtNextStart();
-                            EXPECT_EQ(listed, listed_on_disk) << "at " << stop_at;
-                            EXPECT_TRUE(listed == after || listed == before_operation)
-                                << "mixed at " << stop_at;
-                            bool whole = listed == listed_on_disk;
-                            for (const auto& [slot, id] : listed) {
-                                // The thumbnail and the selection file are the save's own too.
-                                const bool older = id > 800 && id <= 1100;
-                                const std::string thumbnail = Name("thm%03u", slot);
-                                const std::string selection = Name("sel%03u", slot);
-                                EXPECT_TRUE(!older || (Exists(thumbnail) == (id % 2 == 1) &&
-                                                       (!Exists(thumbnail) ||
-                                                        FileText(thumbnail) == std::to_string(id)) &&
-                                                       FileText(selection) == std::to_string(id)))
-                                    << "slot " << slot << " at " << stop_at;
-                                EXPECT_TRUE(older || !Exists(selection))
-                                    << "slot " << slot << " at " << stop_at;
-                                whole = whole && Ids(slot) == std::make_pair(id, id);
-                            }
-                            for (const std::string& name : Names()) {
-                                EXPECT_TRUE(name.find(".drop") == std::string::npos &&
-                                            name.find(".jn") == std::string::npos &&
-                                            name.find(".tmp") == std::string::npos)
-                                    << name << " left at " << stop_at;
-                            }
-                            journal_whole += whole && start_count == 0 ? 1 : 0;
-                        }
-                        stop_again(stop_at, true, "damaged journal at " + std::to_string(stop_at));
-                        // The same with the system file lost or changed as well.
-                        for (const Fault fault : {Fault::SystemLost, Fault::SystemSpoilt, Fault::SystemHeader,
-                                                  Fault::SystemRowDate, Fault::SystemBefore}) {
-                            PutFolder(stopped);
-                            State().Assign(live);
-                            if (befall(fault, "", first, table_after, system_after))
-                                start_after_fault(std::string("damaged journal, ") +
-                                                      FAULT_NAMES[static_cast<size_t>(fault)] + " at " +
-                                                      std::to_string(stop_at),
-                                                  false);
-                        }
-                        continue;
-                    }
-                }
+            }
 
-                m_messages.clear();
-                const Listing listed = ListedAtNextStart();
-                const bool done = listed == after;
-                EXPECT_TRUE(done || listed == before_operation) << "mixed at " << stop_at;
-                ++ended[done ? 1 : 0];
-                // One stop of a sound folder leaves nothing in doubt: the system file proves either
-                // way, so nothing is kept aside and nothing told.
-                if (damage == Damage::None) {
-                    EXPECT_EQ(KeptNames(), std::set<std::string>()) << "at " << stop_at;
-                    EXPECT_EQ(m_messages, std::vector<std::string>()) << "at " << stop_at;
-                }
-                EXPECT_EQ(Unowned(listed), std::vector<std::string>()) << "left at " << stop_at;
-                EXPECT_TRUE(Exists("config.xml")) << stop_at;
-                // The first and the last listed slot of each group load their save.
-                for (const auto& [slot, id] : listed) {
-                    const bool first =
-                        !listed.contains(slot - 1) || SlotGroupFirst(SlotGroupOf(slot)) == slot;
-                    const bool last = !listed.contains(slot + 1) || SlotGroupLast(SlotGroupOf(slot)) == slot;
-                    if ((!long_run && stop_at % 8 != 0) || !(first || last))
-                        continue;
-                    EXPECT_EQ(LoadCode([&] { m_load.LoadSlot(slot); }), 3) << slot;
-                    EXPECT_EQ(State().Money(), id) << "slot " << slot << " at " << stop_at;
-                }
-                if (!killed)
-                    break;
+            m_messages.clear();
+            const Listing listed = ListedAtNextStart();
+            const bool done = listed == after;
+            EXPECT_TRUE(done || listed == before_operation) << "mixed at " << stop_at;
+            ++ended[done ? 1 : 0];
+            // One stop of a sound folder leaves nothing in doubt: the system file proves either
+            // way, so nothing is kept aside and nothing told.
+            if (damage == Damage::None) {
+                EXPECT_EQ(KeptNames(), std::set<std::string>()) << "at " << stop_at;
+                EXPECT_EQ(m_messages, std::vector<std::string>()) << "at " << stop_at;
             }
-            // A change of the saves comes back as before up to its system file's rename, as after from
-            // there on.
-            EXPECT_GT(ended[1], 0);
-            EXPECT_TRUE(after == before_operation || ended[0] > 0);
-            std::fprintf(stderr, "%s%s: %d stops, %d as before, %d as after\n", operation.name,
-                         DAMAGE_NAMES[static_cast<size_t>(damage)], stops, ended[0], ended[1]);
-        }
-        if (after_stop || damage == Damage::Journal) {
-            EXPECT_GT(again_points, 0);
-            std::fprintf(stderr, "%s: %d stops after a start that told of saves kept aside\n",
-                         DAMAGE_NAMES[static_cast<size_t>(damage)], again_points);
-            again_points = 0;
-        }
-        if (after_stop) {
-            EXPECT_GT(journal_stops, 0);
-            std::fprintf(stderr, "%s: %d stops leaving a journal\n",
-                         DAMAGE_NAMES[static_cast<size_t>(damage)], journal_stops);
-            for (const auto& [fault, points] : fault_points) {
-                EXPECT_GT(points, 0) << FAULT_NAMES[static_cast<size_t>(fault)];
-                std::fprintf(stderr, "  %s: %d points\n", FAULT_NAMES[static_cast<size_t>(fault)], points);
+            EXPECT_EQ(Unowned(listed), std::vector<std::string>()) << "left at " << stop_at;
+            EXPECT_TRUE(Exists("config.xml")) << stop_at;
+            // The first and the last listed slot of each group load their save.
+            for (const auto& [slot, id] : listed) {
+                const bool first = !listed.contains(slot - 1) || SlotGroupFirst(SlotGroupOf(slot)) == slot;
+                const bool last = !listed.contains(slot + 1) || SlotGroupLast(SlotGroupOf(slot)) == slot;
+                if ((!long_run && stop_at % 8 != 0) || !(first || last))
+                    continue;
+                EXPECT_EQ(LoadCode([&] { m_load.LoadSlot(slot); }), 3) << slot;
+                EXPECT_EQ(State().Money(), id) << "slot " << slot << " at " << stop_at;
             }
+            if (!killed)
+                break;
         }
-        if (damage == Damage::Journal) {
-            EXPECT_GT(journal_stops, 0);
-            std::fprintf(stderr, "damaged journal: %d stops, %d whole at the next start\n", journal_stops,
-                         journal_whole);
+        // A change of the saves comes back as before up to its system file's rename, as after from
+        // there on.
+        EXPECT_GT(ended[1], 0);
+        EXPECT_TRUE(after == before_operation || ended[0] > 0);
+        std::fprintf(stderr, "%s%s: %d stops, %d as before, %d as after\n", operation.name,
+                     DAMAGE_NAMES[static_cast<size_t>(damage)], stops, ended[0], ended[1]);
+    }
+    if (after_stop || damage == Damage::Journal) {
+        EXPECT_GT(again_points, 0);
+        std::fprintf(stderr, "%s: %d stops after a start that told of saves kept aside\n",
+                     DAMAGE_NAMES[static_cast<size_t>(damage)], again_points);
+        again_points = 0;
+    }
+    if (after_stop) {
+        EXPECT_GT(journal_stops, 0);
+        std::fprintf(stderr, "%s: %d stops leaving a journal\n", DAMAGE_NAMES[static_cast<size_t>(damage)],
+                     journal_stops);
+        for (const auto& [fault, points] : fault_points) {
+            EXPECT_GT(points, 0) << FAULT_NAMES[static_cast<size_t>(fault)];
+            std::fprintf(stderr, "  %s: %d points\n", FAULT_NAMES[static_cast<size_t>(fault)], points);
         }
     }
+    if (damage == Damage::Journal) {
+        EXPECT_GT(journal_stops, 0);
+        std::fprintf(stderr, "damaged journal: %d stops, %d whole at the next start\n", journal_stops,
+                     journal_whole);
+    }
 }
+
+std::string DamageName(const ::testing::TestParamInfo<Damage>& info)
+{
+    static constexpr const char* NAMES[] = {"SoundFolder", "DamagedSystemFile", "DamagedJournal",
+                                            "FaultsAfterTheStop"};
+    return NAMES[static_cast<size_t>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, ISaveLoadKillThreadTest,
+                         ::testing::Values(Damage::None, Damage::SystemFile, Damage::Journal,
+                                           Damage::AfterStop),
+                         DamageName);
 
 // A quick save into an empty group, stopped at each file call with its journal made unreadable:
 // the next start lists what the system file on disk lists, and the stopped save's files, which no
