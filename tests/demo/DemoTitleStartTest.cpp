@@ -599,8 +599,6 @@ TEST(DemoTitleStartTest, TheLoadScreenOpensFromTheTitleAndBringsItBack)
                         << ReadWholeFile(home.Path() / "out.txt");
 }
 
-} // namespace
-
 // The sound page's list scrolls in a window, (0, 40) to (1632, 961). Under it at the top and over
 // it at the bottom the list shows nothing: the pointer there names nothing on the help line, and
 // a press there changes no setting of the rows scrolled out of sight.
@@ -638,7 +636,8 @@ TEST(DemoTitleStartTest, TheSoundPageTakesNoPressWhereItsListShowsNothing)
         return tabs(frame) && FrameCellAt(frame, 118 + 560 + 26, MASTER_Y) == tools::CONFIG_SHEET_KNOB;
     };
     const auto at_bottom = [&](const Frame& frame) {
-        return tabs(frame) && FrameCellStateAt(frame, 1640 + 6, 956 + 6) == FrameCell{0x0D01, 3}; // beside its mark
+        return tabs(frame) &&
+               FrameCellStateAt(frame, 1640 + 6, 956 + 6) == FrameCell{0x0D01, 3}; // beside its mark
     };
     const auto switch_state = [](const Frame& frame, Spot at) {
         const std::optional<FrameCell> cell = FrameCellStateAt(frame, at.x, at.y);
@@ -650,14 +649,18 @@ TEST(DemoTitleStartTest, TheSoundPageTakesNoPressWhereItsListShowsNothing)
     TitlePlayer play(home);
     HeadlessDemoPlayer& x = play.x;
     const auto left_alone = [&](Spot control) {
-        return [&, control](const Frame& frame) { return switch_state(frame, control) == 0 && help(frame) != named; };
+        return [&, control](const Frame& frame) {
+            return switch_state(frame, control) == 0 && help(frame) != named;
+        };
     };
     const auto hovered = [&](Spot control, const std::function<bool(const Frame&)>& page) {
         return [&, control, page](const Frame& frame) {
             return page(frame) && switch_state(frame, control) == 1 && help(frame) > 0;
         };
     };
-    const auto nothing_named = [&](const Frame& frame) { EXPECT_EQ(help(frame), 0) << "a row out of sight named"; };
+    const auto nothing_named = [&](const Frame& frame) {
+        EXPECT_EQ(help(frame), 0) << "a row out of sight named";
+    };
     const size_t seen = play.Play(
         {{nullptr, TitleShown, [](const Frame&) {}, PressOn(x, 100, 804)},
          {nullptr, [&](const Frame& frame) { return tabs(frame) && !sound_page(frame); }, [](const Frame&) {},
@@ -693,3 +696,5 @@ TEST(DemoTitleStartTest, TheSoundPageTakesNoPressWhereItsListShowsNothing)
         EXPECT_EQ(config.GetInt(voice_key(k, "Volume").c_str(), -1), 90) << k;
     }
 }
+
+} // namespace
