@@ -496,8 +496,6 @@ TEST_F(CConfigThreadTest, TheSampleTypingAtRestRedrawsOnlyTheSample)
     EXPECT_GE(std::unique(boxes.begin(), boxes.end()) - boxes.begin(), 3) << "the shown sample types";
 }
 
-} // namespace
-
 // Page rows scrolled out of the window are drawn nowhere: below it at the top, above it at the
 // bottom, a click hovers and changes nothing.
 TEST_F(CConfigThreadTest, RowsOutsideTheWindowTakeNoPointer)
@@ -520,3 +518,5 @@ TEST_F(CConfigThreadTest, RowsOutsideTheWindowTakeNoPointer)
     EXPECT_EQ(Stored("/Config/Dialog/00/Enable"), 1);
     EXPECT_EQ(Stored("/Config/MesWnd/Green"), 0);
 }
+
+} // namespace

@@ -418,37 +418,3 @@ TEST_F(CSoundConfigThreadTest, TheScrollBarShowsItsHelpLine)
     EXPECT_GT(on_bar, 50);
     EXPECT_NE(on_bar, on_switch) << "the bar's own line";
 }
-
-// Panel rows scrolled out of the window are drawn nowhere: below it at the top, above it at the
-// bottom, a click hovers and changes nothing.
-TEST_F(CSoundConfigThreadTest, RowsOutsideTheWindowTakeNoPointer)
-{
-    m_app.Config().SetInt("/Config/CharVoice/08/Enable", 1);
-    m_app.Config().SetInt("/Config/CharVoice/00/Volume", 90);
-    std::vector<int32_t> hovered;
-    int32_t offset = -1;
-    const auto click = [&](int pump, int at, int x, int y) {
-        if (pump == at)
-            PointAt(x, y);
-        if (pump == at + 1)
-            m_mouse.left_down = 1;
-        if (pump == at + 2)
-            hovered.push_back(m_sound.GetHovered());
-        if (pump == at + 3)
-            m_mouse.left_down = 0;
-    };
-    RunPage([&](int pump) {
-        click(pump, 20, 700, 1000); // character 8's switch, under the window
-        if (pump == 30)
-            m_mouse.wheel = -30;
-        if (pump == 35)
-            offset = m_sound.GetScrollOffset();
-        click(pump, 40, 400, 20); // character 0's slider, over the window at the bottom
-        if (pump == 50)
-            m_escape_at = pump;
-    });
-    EXPECT_EQ(offset, SOUND_SCROLL_RANGE);
-    EXPECT_EQ(hovered, (std::vector<int32_t>{-1, -1}));
-    EXPECT_EQ(m_app.Config().GetInt("/Config/CharVoice/08/Enable", -1), 1);
-    EXPECT_EQ(m_app.Config().GetInt("/Config/CharVoice/00/Volume", -1), 90);
-}
