@@ -10,7 +10,7 @@
 // next does not come, so each does nothing where it does not belong): the extras' gallery, left again for the
 // title, and its open cell's CG in the viewer; the music room of a cleared game, a track played; the slot
 // machine, a game played; the settings, whose sound page takes a new master volume into the configuration
-// file; and the load screen.
+// file and no press under or over its scrolled list; and the load screen.
 
 #include <algorithm>
 #include <chrono>
@@ -597,6 +597,104 @@ TEST(DemoTitleStartTest, TheLoadScreenOpensFromTheTitleAndBringsItBack)
          {"demo_title_load_back.png", TitleShown, [](const Frame&) {}}});
     EXPECT_EQ(seen, 3u) << "steps seen: " << seen << " (title 1, load screen 2, title again 3)\n"
                         << ReadWholeFile(home.Path() / "out.txt");
+}
+
+// The sound page's list scrolls in a window, (0, 40) to (1632, 961). Under it at the top and over
+// it at the bottom the list shows nothing: the pointer there names nothing on the help line, and
+// a press there changes no setting of the rows scrolled out of sight.
+TEST(DemoTitleStartTest, TheSoundPageTakesNoPressWhereItsListShowsNothing)
+{
+    const HeadlessDemoHome home;
+    ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
+    const auto voice_key = [](int k, const char* what) {
+        char key[40];
+        std::snprintf(key, sizeof key, "/Config/CharVoice/%02d/%s", k, what);
+        return std::string(key);
+    };
+    home.EditConfig([&](CXMLDocument& config) {
+        config.SetInt("/Config/Demo/SkipTitle", 0);
+        for (int k = 0; k < 16; ++k) {
+            config.SetInt(voice_key(k, "Enable").c_str(), 1);
+            config.SetInt(voice_key(k, "Volume").c_str(), 90);
+        }
+    });
+    constexpr int SOUND_TAB_X = 1720 + 79, SOUND_TAB_Y = 502 + 79;
+    constexpr int BACK_X = 1720 + 79, BACK_Y = 904 + 79;
+    constexpr int MASTER_Y = 122 + 40 + 27;
+    // A switch on the list at the top, and one on it at the bottom (character 15's).
+    struct Spot
+    {
+        int x, y;
+    };
+    constexpr Spot TOP_SWITCH{654 + 72, 78 + 40 + 21}, BOTTOM_SWITCH{1464 + 72, 1334 + 40 - 528 + 21};
+    constexpr Spot UNDER{700, 1000}, OVER{400, 20};
+    const auto tabs = [](const Frame& frame) {
+        return FrameCellAt(frame, SOUND_TAB_X, 399) == 0x0E00u &&
+               FrameCellAt(frame, SOUND_TAB_X, SOUND_TAB_Y) == 0x0E01u;
+    };
+    const auto sound_page = [&](const Frame& frame) {
+        return tabs(frame) && FrameCellAt(frame, 118 + 560 + 26, MASTER_Y) == tools::CONFIG_SHEET_KNOB;
+    };
+    const auto at_bottom = [&](const Frame& frame) {
+        return tabs(frame) &&
+               FrameCellStateAt(frame, 1640 + 6, 956 + 6) == FrameCell{0x0D01, 3}; // beside its mark
+    };
+    const auto switch_state = [](const Frame& frame, Spot at) {
+        const std::optional<FrameCell> cell = FrameCellStateAt(frame, at.x, at.y);
+        return cell && cell->first == tools::CONFIG_SHEET_SWITCH_ON ? cell->second : -1;
+    };
+    const auto help = [](const Frame& frame) { return WhiteIn(frame, 109, 1004, 1109, 1044); };
+    int named = 0; // the help line's white while a control is hovered
+    std::optional<int> status;
+    TitlePlayer play(home);
+    HeadlessDemoPlayer& x = play.x;
+    const auto left_alone = [&](Spot control) {
+        return [&, control](const Frame& frame) {
+            return switch_state(frame, control) == 0 && help(frame) != named;
+        };
+    };
+    const auto hovered = [&](Spot control, const std::function<bool(const Frame&)>& page) {
+        return [&, control, page](const Frame& frame) {
+            return page(frame) && switch_state(frame, control) == 1 && help(frame) > 0;
+        };
+    };
+    const auto nothing_named = [&](const Frame& frame) {
+        EXPECT_EQ(help(frame), 0) << "a row out of sight named";
+    };
+    const size_t seen = play.Play(
+        {{nullptr, TitleShown, [](const Frame&) {}, PressOn(x, 100, 804)},
+         {nullptr, [&](const Frame& frame) { return tabs(frame) && !sound_page(frame); }, [](const Frame&) {},
+          PressOn(x, SOUND_TAB_X, SOUND_TAB_Y)},
+         {nullptr, sound_page, [](const Frame&) {}, [&] { x.Move(TOP_SWITCH.x, TOP_SWITCH.y); }},
+         {nullptr, hovered(TOP_SWITCH, sound_page), [&](const Frame& frame) { named = help(frame); },
+          [&] { x.Move(UNDER.x, UNDER.y); }},
+         {"demo_sound_under_the_list.png", left_alone(TOP_SWITCH), nothing_named,
+          [&] {
+              x.Press(UNDER.x, UNDER.y);
+              for (int step = 0; step < 20; ++step) // a step a turn of the wheel, 0.05 of the way
+                  x.Send("wheel -1");
+          }},
+         {nullptr, at_bottom, [](const Frame&) {}, [&] { x.Move(BOTTOM_SWITCH.x, BOTTOM_SWITCH.y); }},
+         {nullptr, hovered(BOTTOM_SWITCH, at_bottom), [&](const Frame& frame) { named = help(frame); },
+          [&] { x.Move(OVER.x, OVER.y); }},
+         {"demo_sound_over_the_list.png", left_alone(BOTTOM_SWITCH), nothing_named,
+          [&] {
+              x.Press(OVER.x, OVER.y);
+              x.Press(BACK_X, BACK_Y);
+          }},
+         {nullptr, TitleShown, [](const Frame&) {}}},
+        &status);
+    EXPECT_EQ(seen, 9u) << "steps seen: " << seen
+                        << " (title 1, settings 2, sound page 3, a switch named 4, nothing under the list 5, "
+                           "the bottom 6, a switch named 7, nothing over the list 8, title again 9)\n"
+                        << ReadWholeFile(home.Path() / "out.txt");
+    EXPECT_EQ(status, 0) << ReadWholeFile(home.Path() / "out.txt");
+    CXMLDocument config(CStringUTF8((home.Path() / "vesk/demo/Save/config.xml").string().c_str()));
+    config.Load();
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(config.GetInt(voice_key(k, "Enable").c_str(), -1), 1) << k;
+        EXPECT_EQ(config.GetInt(voice_key(k, "Volume").c_str(), -1), 90) << k;
+    }
 }
 
 } // namespace

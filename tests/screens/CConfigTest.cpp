@@ -496,4 +496,27 @@ TEST_F(CConfigThreadTest, TheSampleTypingAtRestRedrawsOnlyTheSample)
     EXPECT_GE(std::unique(boxes.begin(), boxes.end()) - boxes.begin(), 3) << "the shown sample types";
 }
 
+// Page rows scrolled out of the window are drawn nowhere: below it at the top, above it at the
+// bottom, a click hovers and changes nothing.
+TEST_F(CConfigThreadTest, RowsOutsideTheWindowTakeNoPointer)
+{
+    m_app.Config().SetInt("/Config/Dialog/00/Enable", 1);
+    m_app.Config().SetInt("/Config/MesWnd/Green", 0);
+    std::vector<int32_t> hovered;
+    RunPage([&](int pump) {
+        ClickAt(pump, 20, POINT{650, 990}); // the first dialog switch, under the window
+        if (pump == 30)
+            m_mouse.wheel = -30;
+        ClickAt(pump, 40, POINT{400, 150}); // the green slider, over the window at the bottom
+        if (pump == 22 || pump == 42)
+            hovered.push_back(m_config.GetHovered());
+        if (pump == 50)
+            m_escape_at = pump;
+    });
+    EXPECT_EQ(m_config.GetScrollOffset(), 715);
+    EXPECT_EQ(hovered, (std::vector<int32_t>{-1, -1}));
+    EXPECT_EQ(Stored("/Config/Dialog/00/Enable"), 1);
+    EXPECT_EQ(Stored("/Config/MesWnd/Green"), 0);
+}
+
 } // namespace

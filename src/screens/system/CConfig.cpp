@@ -194,6 +194,10 @@ int32_t CConfig::HoverTest()
     if (const HitArea* fixed = HitAreas.HitTest(at.x, at.y);
         fixed != nullptr && !IsPageControl(static_cast<int32_t>(fixed->Id)))
         return static_cast<int32_t>(fixed->Id);
+    // Only where the window shows the page: rows scrolled out of it take no pointer.
+    if (at.x < WINDOW_LEFT || at.x >= WINDOW_LEFT + CONFIG_PAGE_WIDTH || at.y < WINDOW_TOP ||
+        at.y >= WINDOW_TOP + WINDOW_HEIGHT)
+        return -1;
     const HitArea* page = HitAreas.HitTest(at.x, at.y + m_scroll_offset);
     return page != nullptr && IsPageControl(static_cast<int32_t>(page->Id)) ? static_cast<int32_t>(page->Id) : -1;
 }

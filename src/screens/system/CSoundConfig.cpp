@@ -624,6 +624,9 @@ int32_t CSoundConfig::HoverTest()
     const POINT at = PointerOnScreen();
     if (const HitArea* fixed = HitAreas.HitTest(at.x, at.y); fixed != nullptr && fixed->Id >= 0x0D00)
         return static_cast<int32_t>(fixed->Id);
+    // Rows scrolled out of the window lie under nothing the player sees: they take no pointer.
+    if (at.x < 0 || at.x >= SOUND_PANEL_WIDTH || at.y < WINDOW_TOP || at.y >= WINDOW_TOP + WINDOW_HEIGHT)
+        return -1;
     const HitArea* panel = HitAreas.HitTest(at.x, at.y + m_scroll_offset);
     return panel != nullptr && panel->Id < 0x0D00 ? static_cast<int32_t>(panel->Id) : -1;
 }
