@@ -16,24 +16,25 @@ BITMAPINFOHEADER* CDIB::Create(int32_t width, int32_t height)
     FillHeader(width, height);
     const int64_t bytes = int64_t{width} * height * 4;
     uint8_t* bits = nullptr;
-    // calloc rather than a zeroing new: a large block comes zeroed from the system untouched, so
-    // a layer costs memory only where it is drawn (the town map's 8400 x 5040 pictures mostly
-    // hold a smaller town).
+    // Fresh pages rather than a zeroing new: they come zeroed from the system untouched, so a
+    // layer costs memory only where it is drawn (the town map's 8400 x 5040 pictures mostly hold
+    // a smaller town).
     if (width >= 0 && height >= 0 && bytes <= INT32_MAX)
-        bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(std::max<int64_t>(bytes, 1)), 1));
+        bits = platform::AllocatePicturePixels(static_cast<size_t>(bytes));
     if (bits == nullptr)
         throw CStringUTF8("CDIB::Create: Failed to allocate buffer.");
     platform::PreferHugePages(bits, static_cast<size_t>(bytes));
     // A second Create replaces the pixels instead of leaking the first ones.
     CDIB::Release();
     m_bits = bits;
+    m_bytes = static_cast<size_t>(bytes);
     NoteWritten();
     return &m_header;
 }
 
 void CDIB::Release()
 {
-    std::free(m_bits);
+    platform::FreePicturePixels(m_bits, m_bytes);
     m_bits = nullptr;
     NoteWritten();
 }

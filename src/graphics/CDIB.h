@@ -28,4 +28,5 @@ protected:
     void ZeroRows(uint8_t* first, size_t bytes) override;
 
     uint8_t* m_bits = nullptr; // owned here; CDIBDC points it into its DIB section instead
+    size_t m_bytes = 0;
 };

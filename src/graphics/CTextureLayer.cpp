@@ -73,14 +73,12 @@ int32_t CTextureLayer::Create(int32_t width, int32_t height, int32_t render_targ
     m_header.biSizeImage = tw * th * 4;
 
     const size_t pitch = size_t{tw} * 4;
-    auto* bytes = static_cast<uint8_t*>(std::calloc(pitch * th, 1));
+    const size_t size = pitch * th;
+    uint8_t* bytes = platform::AllocatePicturePixels(size);
     if (!bytes)
         throw std::bad_alloc();
-    // A block the heap had freed before comes cleared by hand: its pages go back, so a new layer
-    // costs nothing until drawn into, however the heap served it.
-    platform::ZeroHeapBlock(bytes, pitch * th);
-    platform::PreferHugePages(bytes, pitch * th);
-    m_buffer = std::shared_ptr<uint8_t>(bytes, [](uint8_t* p) { std::free(p); });
+    platform::PreferHugePages(bytes, size);
+    m_buffer = std::shared_ptr<uint8_t>(bytes, [size](uint8_t* p) { platform::FreePicturePixels(p, size); });
     NoteWritten();
     if (initial) {
         // The given rows are bottom-up at the asked width; the buffer is top-down.

@@ -33,18 +33,19 @@ struct GdiObject
 
 struct DeviceContext;
 
-// Pixels come zeroed from calloc, which maps fresh pages for a large section: a section's memory
-// is only committed where it is written, as a section nothing draws into costs nothing.
+// Pixels come zeroed as fresh pages for a large section: a section's memory is only committed
+// where it is written, as a section nothing draws into costs nothing.
 struct FreePixels
 {
-    void operator()(uint8_t* pixels) const { std::free(pixels); }
+    size_t bytes = 0;
+    void operator()(uint8_t* pixels) const { FreePicturePixels(pixels, bytes); }
 };
 using PixelBuffer = std::unique_ptr<uint8_t[], FreePixels>;
 
 // Zeroed pixels of that many bytes (at least one); null when they cannot be had.
 inline PixelBuffer AllocatePixels(size_t bytes)
 {
-    PixelBuffer pixels(static_cast<uint8_t*>(std::calloc(bytes > 0 ? bytes : 1, 1)));
+    PixelBuffer pixels(AllocatePicturePixels(bytes), FreePixels{bytes});
     PreferHugePages(pixels.get(), bytes);
     return pixels;
 }

@@ -337,6 +337,31 @@ void platform::PreferSmallPages(void* block, size_t bytes)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
 }
 
+namespace {
+
+// From here on a picture's pixels are mapped pages of their own; smaller ones share the heap.
+constexpr size_t PICTURE_PAGES_FROM = size_t{256} << 10;
+
+} // namespace
+
+uint8_t* platform::AllocatePicturePixels(size_t bytes)
+{
+    if (bytes < PICTURE_PAGES_FROM)
+        return static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes, 1), 1));
+    void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
+}
+
+void platform::FreePicturePixels(uint8_t* pixels, size_t bytes)
+{
+    if (pixels == nullptr)
+        return;
+    if (bytes < PICTURE_PAGES_FROM)
+        std::free(pixels);
+    else
+        ::munmap(pixels, bytes);
+}
+
 void platform::ZeroHeapBlock(void* part, size_t bytes)
 {
     auto* first = static_cast<uint8_t*>(part);

@@ -1,6 +1,8 @@
 #pragma once
 // Private heaps, reserved/committed virtual memory, and huge pages for pixels.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/kernel/WinTypes.h"
@@ -55,6 +57,14 @@ void PreferHugePages(void* block, size_t bytes);
 // Takes that advice back for a block written only in parts: a huge page costs its whole size at
 // the first write into it, and the system also fills a partly written range into one later.
 void PreferSmallPages(void* block, size_t bytes);
+
+// Zeroed memory for a picture's pixels (at least one byte), or null: a large block comes straight
+// from the system, so its pages cost nothing until drawn into and go back whole when it is freed,
+// whatever blocks the heap kept before. A heap would clear a block it reuses byte by byte, as an
+// allocator that watches every byte (the race detector's) clears every block.
+uint8_t* AllocatePicturePixels(size_t bytes);
+// Frees what AllocatePicturePixels gave for the same number of bytes.
+void FreePicturePixels(uint8_t* pixels, size_t bytes);
 
 // Zeroes a part of a block from malloc: the whole pages inside it go back to the system, which
 // hands them out zeroed again at the next write, so a large picture cleared whole costs nothing
