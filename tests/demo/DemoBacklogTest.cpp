@@ -4,7 +4,8 @@
 // story's records, Yuki's with its voice button, and the thumb), the voice button replays her
 // voice (heard in the null device's recording), the jump button and the question's yes take the
 // story back to her message (build/demo_backlog_jumped.png), and the wheel opens the backlog
-// again there (build/demo_backlog_wheel.png).
+// again there (build/demo_backlog_wheel.png). Quick loads on the story's last message record it
+// no second time.
 
 #include <chrono>
 #include <filesystem>
@@ -260,6 +261,40 @@ TEST(DemoBacklogTest, EachLineReadIsARecordOfItsOwnAndTheScreensAnswersAreNone)
         << "the area screens' places over the scene";
     EXPECT_FALSE(place(*jumped)) << "the place screen's buttons over the scene";
     EXPECT_TRUE(x.WaitFor(characters)) << "the scene did not go on\n" << x.Output();
+}
+
+// The story's last message quick saved and quick loaded twice: each load types it again, and the
+// backlog holds it once, under Yuki's (build/demo_backlog_reloaded_rows.png).
+TEST(DemoBacklogTest, QuickLoadsOnTheStorysLastMessageLeaveItOnceInTheBacklog)
+{
+    const HeadlessDemoHome home;
+    ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
+    using Frame = platform::PngPicture;
+    const fs::path save = home.Path() / "vesk/demo/Save";
+    constexpr int QUICK_SAVE_X = 1540, QUICK_LOAD_X = 1620, ROW_Y = 1033; // the window's buttons
+    // Its lines wait, the story's only message of two.
+    const auto last = [](const Frame& frame) {
+        return StoryPromptShown(frame) && StoryTextIn(frame, 0, 8, STORY_LINE_Y + 60) > 0;
+    };
+    StartAtTheStorysChoice(home);
+    HeadlessDemoPlayer x(home, HeadlessDemoPlayer::Frames::Asked);
+    x.SetClockRate(4);
+    x.StartGame();
+    ASSERT_TRUE(x.ClickThroughTo(last)) << x.Account();
+    for (const char* slot : {"FLAG201", "FLAG202"}) { // the older quick save moves up
+        ASSERT_TRUE(x.ClickUntil(QUICK_SAVE_X, ROW_Y, [&](const Frame&) { return fs::exists(save / slot); }))
+            << x.Account();
+        x.WatchEveryFrame(true); // typed again, the line is without its prompt a moment
+        ASSERT_TRUE(x.ClickUntil(QUICK_LOAD_X, ROW_Y, [](const Frame& frame) { return !StoryPromptShown(frame); }))
+            << x.Account();
+        x.WatchEveryFrame(false);
+        ASSERT_TRUE(x.WaitFor(last)) << x.Account();
+    }
+    const std::optional<Frame> rows = x.ActUntil([&x] { x.Key(8); }, BacklogShown);
+    ASSERT_TRUE(rows) << x.Account();
+    x.Keep(*rows, "backlog_reloaded_rows");
+    EXPECT_GT(HeadText(*rows, 1), 50) << "the last message recorded again at a load, over Yuki's";
+    x.Close();
 }
 
 } // namespace
