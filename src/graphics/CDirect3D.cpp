@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "foundation/AppLink.h"
@@ -767,11 +768,13 @@ void CDirect3D::CaptureScreen(CSpriteLayer* target)
             for (int32_t r = 0; r < bh; ++r) {
                 const auto* source = static_cast<const uint8_t*>(mapped.pData) + size_t{mapped.RowPitch} * r;
                 uint8_t* row = temporary.GetPixelPtr(0, r);
+                // A pixel a word: red and blue change places, and the alpha is opaque.
                 for (int32_t x = 0; x < bw; ++x) {
-                    row[x * 4 + 0] = source[x * 4 + 2];
-                    row[x * 4 + 1] = source[x * 4 + 1];
-                    row[x * 4 + 2] = source[x * 4 + 0];
-                    row[x * 4 + 3] = 0xFF;
+                    uint32_t pixel;
+                    std::memcpy(&pixel, source + size_t{4} * x, 4);
+                    pixel = 0xFF000000u | (pixel & 0x0000FF00u) | ((pixel >> 16) & 0xFFu) |
+                            ((pixel & 0xFFu) << 16);
+                    std::memcpy(row + size_t{4} * x, &pixel, 4);
                 }
             }
             target->Unlock();
@@ -779,14 +782,19 @@ void CDirect3D::CaptureScreen(CSpriteLayer* target)
         }
     }
 
-    // The logical-size copy goes through a halftone stretch, exact when the sizes match.
+    // The logical-size copy goes through a halftone stretch where the sizes differ; where they
+    // match, the stretch would copy the pixels as they are.
     const SIZE logical = GetScreenOriginalSize(1);
-    CDIBDC stretched;
-    stretched.Create(logical.cx, logical.cy);
-    SetStretchBltMode(temporary.GetDC(), HALFTONE);
-    SetStretchBltMode(stretched.GetDC(), HALFTONE);
-    StretchBlt(stretched.GetDC(), 0, 0, logical.cx, logical.cy, temporary.GetDC(), 0, 0, bw, bh, SRCCOPY);
-    target->Blt(0, 0, logical.cx, logical.cy, &stretched, 0, 0, 1);
+    if (bw == logical.cx && bh == logical.cy) {
+        target->Blt(0, 0, logical.cx, logical.cy, &temporary, 0, 0, 1);
+    } else {
+        CDIBDC stretched;
+        stretched.Create(logical.cx, logical.cy);
+        SetStretchBltMode(temporary.GetDC(), HALFTONE);
+        SetStretchBltMode(stretched.GetDC(), HALFTONE);
+        StretchBlt(stretched.GetDC(), 0, 0, logical.cx, logical.cy, temporary.GetDC(), 0, 0, bw, bh, SRCCOPY);
+        target->Blt(0, 0, logical.cx, logical.cy, &stretched, 0, 0, 1);
+    }
     target->SetAlphaRect(0, 0, logical.cx, logical.cy, 255);
 }
 
