@@ -3,7 +3,6 @@
 #   scripts/test.sh              normal build (build/)
 #   scripts/test.sh --sanitize   address and undefined-behaviour sanitizers (build-asan/)
 #   scripts/test.sh --tsan       thread sanitizer, the tests labelled "threads" only (build-tsan/)
-#   ... --build-only             builds and runs nothing (CI builds the next half beside a suite)
 # The sanitizer builds also check every lock acquisition against the lock order.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,14 +11,7 @@ build_dir=build
 extra=()
 targets=()
 labels=()
-args=("$@")
-build_only=false
-if [ ${#args[@]} -gt 0 ] && [ "${args[-1]}" = --build-only ]; then
-    build_only=true
-    unset 'args[-1]'
-fi
-[ ${#args[@]} -le 1 ] || args=(--usage)
-case "${args[0]:-}" in
+case "${1:-}" in
     --sanitize) build_dir=build-asan; extra+=(-DVESK_SANITIZE=ON -DVESK_BUILD_BENCH=OFF) ;;
     --tsan)
         build_dir=build-tsan
@@ -30,20 +22,18 @@ case "${args[0]:-}" in
         labels+=(-L threads)
         ;;
     "") ;;
-    *) echo "usage: $0 [--sanitize | --tsan] [--build-only]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--sanitize | --tsan]" >&2; exit 2 ;;
 esac
 
 # Says at the end how long the run took, passed or not, and how much of it the build.
-mode="${args[0]:-normal}"
+mode="${1:-normal}"
 mode="${mode#--}"
 started=$(date +%s)
 built=""
 report_time() {
     local now
     now=$(date +%s)
-    if [ -n "$built" ] && $build_only; then
-        echo "test.sh $mode: built in $((built - started)) s" >&2
-    elif [ -n "$built" ]; then
+    if [ -n "$built" ]; then
         echo "test.sh $mode: $((now - started)) s (build $((built - started)) s, tests $((now - built)) s)" >&2
     else
         echo "test.sh $mode: $((now - started)) s, ended before the tests" >&2
@@ -57,9 +47,6 @@ jobs="$(nproc)"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_LINE_DEBUG_INFO=ON "${extra[@]}"
 cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
 built=$(date +%s)
-if $build_only; then
-    exit 0
-fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
