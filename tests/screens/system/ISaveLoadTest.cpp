@@ -1070,7 +1070,6 @@ TEST_P(ISaveLoadKillThreadTest, AKillAtAnyFileCallLeavesEverySaveWholeAndListed)
         EXPECT_GT(again_points, 0);
         std::fprintf(stderr, "%s: %d stops after a start that told of saves kept aside\n",
                      DAMAGE_NAMES[static_cast<size_t>(damage)], again_points);
-        again_points = 0;
     }
     if (after_stop) {
         EXPECT_GT(journal_stops, 0);
