@@ -16,9 +16,9 @@ BITMAPINFOHEADER* CDIB::Create(int32_t width, int32_t height)
     FillHeader(width, height);
     const int64_t bytes = int64_t{width} * height * 4;
     uint8_t* bits = nullptr;
-    // Fresh pages rather than a zeroing new: they come zeroed from the system untouched, so a
-    // layer costs memory only where it is drawn (the town map's 8400 x 5040 pictures mostly hold
-    // a smaller town).
+    // calloc rather than a zeroing new: a large block comes zeroed from the system untouched, so
+    // a layer costs memory only where it is drawn (the town map's 8400 x 5040 pictures mostly
+    // hold a smaller town).
     if (width >= 0 && height >= 0 && bytes <= INT32_MAX)
         bits = platform::AllocatePicturePixels(static_cast<size_t>(bytes));
     if (bits == nullptr)

@@ -77,6 +77,9 @@ int32_t CTextureLayer::Create(int32_t width, int32_t height, int32_t render_targ
     uint8_t* bytes = platform::AllocatePicturePixels(size);
     if (!bytes)
         throw std::bad_alloc();
+    // A block the heap had freed before comes cleared by hand: its pages go back, so a new layer
+    // costs nothing until drawn into, however the heap served it.
+    platform::ZeroHeapBlock(bytes, size);
     platform::PreferHugePages(bytes, size);
     m_buffer = std::shared_ptr<uint8_t>(bytes, [size](uint8_t* p) { platform::FreePicturePixels(p, size); });
     NoteWritten();

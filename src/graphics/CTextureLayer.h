@@ -77,7 +77,7 @@ private:
     ID3D11DeviceContext* m_context = nullptr; // not owned: the display's immediate context
     D3D11_MAPPED_SUBRESOURCE m_mapped{};
     ComPtr<ID2D1Bitmap1> m_d2d_bitmap;
-    // The CPU copy, top-down: fresh zeroed pages from the system cost memory only once
+    // The CPU copy, top-down, from calloc: zeroed pages from the system cost memory only once
     // drawn, so the textures of screens made at start-up weigh little until shown. A dynamic
     // texture's own pixels where the device lends them, so that uploads find them in place.
     std::shared_ptr<uint8_t> m_buffer;

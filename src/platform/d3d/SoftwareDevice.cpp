@@ -70,6 +70,9 @@ Texture2D::Texture2D(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc)
     uint8_t* pixels = AllocatePicturePixels(bytes);
     if (!pixels)
         throw std::bad_alloc();
+    // A block the heap had freed before comes cleared by hand: its pages go back, so a new
+    // texture costs nothing until drawn into, however the heap served it.
+    ZeroHeapBlock(pixels, bytes);
     PreferHugePages(pixels, bytes);
     m_pixels = std::shared_ptr<uint8_t>(pixels, [bytes](uint8_t* p) { FreePicturePixels(p, bytes); });
     NoteWrittenAll();

@@ -134,7 +134,7 @@ private:
     D3D11_TEXTURE2D_DESC m_desc;
     // Mutable so that reading through a const texture can do the pending fill first. Used under
     // the display's device lock like the rest of the context.
-    // Fresh pages come zeroed from the system and cost memory only once drawn, so a
+    // From calloc: pages come zeroed from the system and cost memory only once drawn, so a
     // screen's textures made at start-up weigh little until the screen is shown. Shared with an
     // owner that keeps its own pixels here (SharedTexturePixels).
     mutable std::shared_ptr<uint8_t> m_pixels;

@@ -33,8 +33,8 @@ struct GdiObject
 
 struct DeviceContext;
 
-// Pixels come zeroed as fresh pages for a large section: a section's memory is only committed
-// where it is written, as a section nothing draws into costs nothing.
+// Pixels come zeroed from calloc, which maps fresh pages for a large section: a section's memory
+// is only committed where it is written, as a section nothing draws into costs nothing.
 struct FreePixels
 {
     size_t bytes = 0;

@@ -339,14 +339,23 @@ void platform::PreferSmallPages(void* block, size_t bytes)
 
 namespace {
 
-// From here on a picture's pixels are mapped pages of their own; smaller ones share the heap.
+// Under the race detector a picture of this size or more is mapped pages of its own.
 constexpr size_t PICTURE_PAGES_FROM = size_t{256} << 10;
+
+bool OwnPages([[maybe_unused]] size_t bytes)
+{
+#if defined(__SANITIZE_THREAD__)
+    return bytes >= PICTURE_PAGES_FROM;
+#else
+    return false;
+#endif
+}
 
 } // namespace
 
 uint8_t* platform::AllocatePicturePixels(size_t bytes)
 {
-    if (bytes < PICTURE_PAGES_FROM)
+    if (!OwnPages(bytes))
         return static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes, 1), 1));
     void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
@@ -356,7 +365,7 @@ void platform::FreePicturePixels(uint8_t* pixels, size_t bytes)
 {
     if (pixels == nullptr)
         return;
-    if (bytes < PICTURE_PAGES_FROM)
+    if (!OwnPages(bytes))
         std::free(pixels);
     else
         ::munmap(pixels, bytes);

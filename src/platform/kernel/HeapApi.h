@@ -58,10 +58,9 @@ void PreferHugePages(void* block, size_t bytes);
 // the first write into it, and the system also fills a partly written range into one later.
 void PreferSmallPages(void* block, size_t bytes);
 
-// Zeroed memory for a picture's pixels (at least one byte), or null: a large block comes straight
-// from the system, so its pages cost nothing until drawn into and go back whole when it is freed,
-// whatever blocks the heap kept before. A heap would clear a block it reuses byte by byte, as an
-// allocator that watches every byte (the race detector's) clears every block.
+// Zeroed memory for a picture's pixels (at least one byte), or null: from the heap, whose reuse of
+// a freed block is cheaper than fresh pages. Under the race detector, whose allocator clears every
+// block byte by byte, a large block is mapped pages of its own instead.
 uint8_t* AllocatePicturePixels(size_t bytes);
 // Frees what AllocatePicturePixels gave for the same number of bytes.
 void FreePicturePixels(uint8_t* pixels, size_t bytes);
