@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -351,14 +352,73 @@ bool OwnPages([[maybe_unused]] size_t bytes)
 #endif
 }
 
+// Freed picture pages kept for the next picture of the same size, the oldest unmapped when they
+// pass their limit. Under the detector a fresh page costs a fault for itself and for each page of
+// its shadow, and an unmap the detector's bookkeeping of the range: most of a screen test's time,
+// which makes and drops the same few screen-sized pictures over and over. The lock orders the
+// last owner's accesses before the next one's.
+class KeptPictures
+{
+public:
+    static KeptPictures& Instance()
+    {
+        static KeptPictures* kept = new KeptPictures; // used until the process ends
+        return *kept;
+    }
+
+    uint8_t* Take(size_t bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto at = m_blocks.rbegin(); at != m_blocks.rend(); ++at) {
+            if (at->second == bytes) {
+                uint8_t* pixels = at->first;
+                m_kept -= bytes;
+                m_blocks.erase(std::next(at).base());
+                return pixels;
+            }
+        }
+        return nullptr;
+    }
+
+    void Keep(uint8_t* pixels, size_t bytes)
+    {
+        if (bytes > KEPT_BYTES) {
+            ::munmap(pixels, bytes);
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        while (m_kept + bytes > KEPT_BYTES) {
+            ::munmap(m_blocks.front().first, m_blocks.front().second);
+            m_kept -= m_blocks.front().second;
+            m_blocks.pop_front();
+        }
+        // Its pages read zero again at the next write, as fresh ones do.
+        ::madvise(pixels, bytes, MADV_DONTNEED);
+        m_blocks.emplace_back(pixels, bytes);
+        m_kept += bytes;
+    }
+
+private:
+    static constexpr size_t KEPT_BYTES = size_t{128} << 20;
+    std::mutex m_mutex;
+    std::deque<std::pair<uint8_t*, size_t>> m_blocks;
+    size_t m_kept = 0;
+};
+
 } // namespace
 
 uint8_t* platform::AllocatePicturePixels(size_t bytes)
 {
     if (!OwnPages(bytes))
         return static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes, 1), 1));
+    if (uint8_t* kept = KeptPictures::Instance().Take(bytes))
+        return kept;
     void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
+    if (pages == MAP_FAILED)
+        return nullptr;
+    // Under the detector a page fault costs more than the memory a huge page may waste.
+    ::madvise(pages, bytes, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(pages);
 }
 
 void platform::FreePicturePixels(uint8_t* pixels, size_t bytes)
@@ -368,7 +428,7 @@ void platform::FreePicturePixels(uint8_t* pixels, size_t bytes)
     if (!OwnPages(bytes))
         std::free(pixels);
     else
-        ::munmap(pixels, bytes);
+        KeptPictures::Instance().Keep(pixels, bytes);
 }
 
 void platform::ZeroHeapBlock(void* part, size_t bytes)

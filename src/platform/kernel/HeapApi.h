@@ -60,7 +60,8 @@ void PreferSmallPages(void* block, size_t bytes);
 
 // Zeroed memory for a picture's pixels (at least one byte), or null: from the heap, whose reuse of
 // a freed block is cheaper than fresh pages. Under the race detector, whose allocator clears every
-// block byte by byte, a large block is mapped pages of its own instead.
+// block byte by byte, a large block is mapped pages of its own instead, kept when freed for the
+// next block of its size.
 uint8_t* AllocatePicturePixels(size_t bytes);
 // Frees what AllocatePicturePixels gave for the same number of bytes.
 void FreePicturePixels(uint8_t* pixels, size_t bytes);
