@@ -75,6 +75,8 @@ leftovers_watch "$x_dir" "$run_mark" "$x_servers" /tmp "$tests_tmp" "$pulse_fold
 watch=$!
 export "${run_mark?}"
 export TMPDIR="$tests_tmp"
+# The test-data writers keep what they encoded there for the run's other tests.
+export VESK_TEST_WRITTEN_CACHE="$tests_tmp/written"
 # The sound library's client folder goes into the run's folder too.
 leftovers_sound_runtime "$tests_tmp"
 status=0

@@ -2,6 +2,7 @@
 
 #include "UnwatchedScope.h"
 #include "lzss/LzssEncoder.h"
+#include "writtencache/WrittenCache.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -80,21 +81,34 @@ std::vector<uint8_t> EncodeAkb(const AkbPicture& picture, const AkbOptions& opti
     // The filter: the top row against its left neighbour, the rows below against the row above;
     // stored from the bottom row up.
     const int channels = rgb ? 3 : 4;
-    std::vector<uint8_t> body;
-    body.reserve(static_cast<size_t>(rect.right - rect.left) * (rect.bottom - rect.top) * channels);
-    for (int32_t y = rect.bottom - 1; y >= rect.top; --y) {
-        for (int32_t x = rect.left; x < rect.right; ++x) {
-            const uint32_t pixel = picture.At(x, y);
-            uint32_t predictor = 0;
-            if (y > rect.top)
-                predictor = picture.At(x, y - 1);
-            else if (x > rect.left)
-                predictor = picture.At(x - 1, y);
-            for (int c = 0; c < channels; ++c)
-                body.push_back(static_cast<uint8_t>(Channel(pixel, c) - Channel(predictor, c)));
+    const auto pack = [&] {
+        std::vector<uint8_t> body;
+        body.reserve(static_cast<size_t>(rect.right - rect.left) * (rect.bottom - rect.top) * channels);
+        for (int32_t y = rect.bottom - 1; y >= rect.top; --y) {
+            for (int32_t x = rect.left; x < rect.right; ++x) {
+                const uint32_t pixel = picture.At(x, y);
+                uint32_t predictor = 0;
+                if (y > rect.top)
+                    predictor = picture.At(x, y - 1);
+                else if (x > rect.left)
+                    predictor = picture.At(x - 1, y);
+                for (int c = 0; c < channels; ++c)
+                    body.push_back(static_cast<uint8_t>(Channel(pixel, c) - Channel(predictor, c)));
+            }
         }
+        return LzssEncode(body);
+    };
+    // The header holds everything but the pixels that decides the packed bytes.
+    std::vector<uint8_t> packed;
+    const std::span pixels(reinterpret_cast<const uint8_t*>(picture.pixels.data()), picture.pixels.size() * 4);
+    if (pixels.size() < (size_t{16} << 10)) {
+        packed = pack();
+    } else {
+        WrittenKey key("akb");
+        key.Add(out);
+        key.Add(pixels);
+        packed = CachedWrite(key, pack);
     }
-    const std::vector<uint8_t> packed = LzssEncode(body);
     out.insert(out.end(), packed.begin(), packed.end());
     return out;
 }
