@@ -96,12 +96,12 @@ std::vector<uint8_t> EncodeAkb(const AkbPicture& picture, const AkbOptions& opti
                     body.push_back(static_cast<uint8_t>(Channel(pixel, c) - Channel(predictor, c)));
             }
         }
-        return LzssEncode(body);
+        return LzssEncodeUnkept(body);
     };
     // The header holds everything but the pixels that decides the packed bytes.
     std::vector<uint8_t> packed;
     const std::span pixels(reinterpret_cast<const uint8_t*>(picture.pixels.data()), picture.pixels.size() * 4);
-    if (pixels.size() < (size_t{16} << 10)) {
+    if (pixels.size() < WRITTEN_KEPT_FROM) {
         packed = pack();
     } else {
         WrittenKey key("akb");

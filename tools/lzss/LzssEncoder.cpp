@@ -17,7 +17,6 @@ constexpr size_t HASH_SIZE = size_t{1} << HASH_BITS;
 constexpr size_t CHAIN_SIZE = 2 * LZSS_RING_SIZE; // twice the window: a live chain link is never overwritten
 constexpr size_t MAX_CHAIN_STEPS = 256;
 constexpr uint32_t NO_POSITION = 0xFFFFFFFF;
-constexpr size_t KEPT_FROM = size_t{16} << 10;
 
 // Matches are searched in a virtual text: the ring's 4096 initial zeros followed by the data, so
 // virtual position LZSS_RING_SIZE is data byte 0 and a distance is at most the ring's size.
@@ -83,8 +82,11 @@ private:
     std::array<uint32_t, CHAIN_SIZE> m_prev;
 };
 
-std::vector<uint8_t> Encode(std::span<const uint8_t> data)
+} // namespace
+
+std::vector<uint8_t> LzssEncodeUnkept(std::span<const uint8_t> data)
 {
+    [[maybe_unused]] const UnwatchedScope unwatched;
     std::vector<uint8_t> text(LZSS_RING_SIZE, 0);
     text.insert(text.end(), data.begin(), data.end());
     auto finder = std::make_unique<MatchFinder>(text);
@@ -130,17 +132,14 @@ std::vector<uint8_t> Encode(std::span<const uint8_t> data)
     return out;
 }
 
-} // namespace
-
 std::vector<uint8_t> LzssEncode(std::span<const uint8_t> data)
 {
+    if (data.size() < WRITTEN_KEPT_FROM)
+        return LzssEncodeUnkept(data);
     [[maybe_unused]] const UnwatchedScope unwatched;
-    // Below this, finding kept bytes costs about what encoding them does.
-    if (data.size() < KEPT_FROM)
-        return Encode(data);
     WrittenKey key("lzss");
     key.Add(data);
-    return CachedWrite(key, [&] { return Encode(data); });
+    return CachedWrite(key, [&] { return LzssEncodeUnkept(data); });
 }
 
 } // namespace tools

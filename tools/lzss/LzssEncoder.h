@@ -9,6 +9,9 @@
 
 namespace tools {
 
+// Kept for the test run's other tests (writtencache/WrittenCache.h).
 std::vector<uint8_t> LzssEncode(std::span<const uint8_t> data);
+// Never kept: for a writer that keeps its own bytes, made from these.
+std::vector<uint8_t> LzssEncodeUnkept(std::span<const uint8_t> data);
 
 } // namespace tools

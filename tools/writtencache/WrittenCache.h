@@ -4,6 +4,7 @@
 // the screen tests' time. The test command names a folder of the run's own in
 // VESK_TEST_WRITTEN_CACHE; without it every call makes its bytes anew.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -31,6 +32,9 @@ private:
     uint64_t m_first = 0x243F6A8885A308D3u;
     uint64_t m_second = 0x13198A2E03707344u;
 };
+
+// Below this many input bytes, finding kept bytes costs about what making them does.
+constexpr size_t WRITTEN_KEPT_FROM = size_t{16} << 10;
 
 // The bytes kept under the key in this run, or those `make` returns, then kept for the next call
 // with the same key.
