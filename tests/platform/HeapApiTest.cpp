@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "platform/kernel/ErrorApi.h"
 #include "platform/kernel/FileApi.h"
 #include "support/ResidentPages.h"
+#include "support/ThreadTest.h"
 
 namespace {
 
@@ -151,4 +153,29 @@ TEST(PixelMemory, FreedHeapPagesGoBackToTheSystem)
     ASSERT_NE(again, nullptr);
     std::memset(again, 1, BLOCK);
     std::free(again);
+}
+
+namespace {
+
+// A picture freed by one thread and one of its size made by the next reads zero whole, as a
+// picture made anew does, wherever its block comes from (the detector's build keeps freed ones).
+class PicturePixelsThreadTest : public ThreadTest
+{};
+
+} // namespace
+
+TEST_F(PicturePixelsThreadTest, APictureMadeAfterAFreedOneOfItsSizeReadsZero)
+{
+    constexpr size_t BYTES = size_t{1920} * 1080 * 4;
+    std::thread([] {
+        uint8_t* drawn = platform::AllocatePicturePixels(BYTES);
+        ASSERT_NE(drawn, nullptr);
+        std::memset(drawn, 0x5A, BYTES);
+        platform::FreePicturePixels(drawn, BYTES);
+    }).join();
+    uint8_t* made = platform::AllocatePicturePixels(BYTES);
+    ASSERT_NE(made, nullptr);
+    const std::vector<uint8_t> zero(BYTES, 0);
+    EXPECT_EQ(std::memcmp(made, zero.data(), BYTES), 0);
+    platform::FreePicturePixels(made, BYTES);
 }
