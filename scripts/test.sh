@@ -55,16 +55,12 @@ source ../scripts/leftovers.sh
 # Every program the tests start inherits this mark, so the checks below find what is left of this
 # run and of no other.
 run_mark="VESK_TEST_RUN=$$-$(date +%s%N)"
+source ../scripts/tests-tmp.sh
 # The tests' temporary folders go into a folder of this run's own, so what is left in it is this
 # run's and of no other run beside it; it goes with the run. Unless TMPDIR names a place, it lies
-# in memory where the machine has room: the save tests flush every file and folder they write,
-# and a disk's sync time, which tells them nothing, was most of their time.
-tmp_root="${TMPDIR:-/tmp}"
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
-    [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge $((4 * 1024 * 1024)) ] 2>/dev/null; then
-    tmp_root=/dev/shm
-fi
-tests_tmp=$(mktemp -d "$tmp_root/vesk-run-XXXXXX")
+# in memory where the machine has room and allows it: the save tests flush every file and folder
+# they write, and a disk's sync time, which tells them nothing, was most of their time.
+tests_tmp=$(mktemp -d "$(tests_tmp_root)/vesk-run-XXXXXX")
 # The X servers the tests start, noted while they listen, and the sound library's folders they
 # make in /tmp, noted while their links tie them to the run; started before the mark is exported,
 # so the watch does not carry it. It ends with this shell.
