@@ -332,6 +332,36 @@ TEST_F(CSoundConfigThreadTest, OpeningAndLeavingBothPagesKeepsEveryStoredLevelBu
     }
 }
 
+// A key aims only where the list's window shows: at the top, Down from character 6's slider
+// (towards character 8's switch, wholly under the window) leaves the slider hovered; a wheel step
+// down shows the switch's top rows, and Down goes there and Return turns it off.
+TEST_F(CSoundConfigThreadTest, KeysReachOnlyWhatTheListsWindowShows)
+{
+    m_app.Config().SetInt("/Config/CharVoice/08/Enable", 1);
+    std::vector<int32_t> hovered;
+    const auto key = [&](int pump, int at, uint32_t code) {
+        if (pump == at)
+            m_keyboard.down = {code};
+        if (pump == at + 2)
+            m_keyboard.down.clear();
+        if (pump == at + 6)
+            hovered.push_back(m_sound.GetHovered());
+    };
+    RunPage([&](int pump) {
+        if (pump == 20)
+            PointAt(400, 462 + 40 + 396 + 27); // character 6's slider
+        key(pump, 22, 208);
+        m_mouse.wheel = pump == 30 ? -1 : 0;
+        key(pump, 40, 208);
+        key(pump, 50, 28);
+        if (pump == 60)
+            m_escape_at = pump;
+    });
+    EXPECT_EQ(m_sound.GetScrollOffset(), 26);
+    EXPECT_EQ(hovered, (std::vector<int32_t>{0x0606, 0x0508, 0x0508}));
+    EXPECT_EQ(m_app.Config().GetInt("/Config/CharVoice/08/Enable", -1), 0);
+}
+
 } // namespace
 
 TEST_F(CSoundConfigThreadTest, OpeningDropsTheCursorShapeAndATouchDragWaitsOnlyForSlidersAndGroups)

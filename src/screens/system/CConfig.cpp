@@ -494,7 +494,9 @@ void CConfig::MoveCursorToKnob(int32_t group, int32_t item)
     } else {
         return;
     }
-    if (at.y >= 0 && at.y <= LOGICAL_HEIGHT)
+    // Only where the page shows, where the hover takes it: a knob scrolled out of the window
+    // would leave the pointer on nothing, and every key after it would go to (0, 0).
+    if (at.y >= WINDOW_TOP && at.y < WINDOW_TOP + WINDOW_HEIGHT)
         WarpCursorTo(at);
 }
 

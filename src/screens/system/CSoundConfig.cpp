@@ -819,7 +819,8 @@ void CSoundConfig::MoveToControl(int32_t group, int32_t item)
         return;
     }
     if (const HitArea* area = HitAreas.Find(id))
-        WarpToVisiblePart(*area, m_scroll_offset, RECT{0, WINDOW_TOP, SOUND_PANEL_WIDTH, 1001});
+        WarpToVisiblePart(*area, m_scroll_offset,
+                          RECT{0, WINDOW_TOP, SOUND_PANEL_WIDTH, WINDOW_TOP + WINDOW_HEIGHT});
 }
 
 void CSoundConfig::MoveToSlider(int32_t group)
@@ -827,7 +828,8 @@ void CSoundConfig::MoveToSlider(int32_t group)
     const POINT at = SliderAt(group);
     const int32_t x = at.x + static_cast<int32_t>(SLIDER_RANGE * *VolumeField(group)) + KNOB_HALF;
     const int32_t y = at.y + WINDOW_TOP - m_scroll_offset + KNOB_H / 2;
-    if (y >= WINDOW_TOP && y <= WINDOW_TOP + WINDOW_HEIGHT)
+    // Where the hover takes it: a knob out of the window would leave the key on nothing.
+    if (y >= WINDOW_TOP && y < WINDOW_TOP + WINDOW_HEIGHT)
         WarpCursorTo(POINT{x, y});
 }
 
