@@ -4,12 +4,13 @@
 // (build/demo_message_page.png), and with Yuki's name on the plate over her whole line
 // (build/demo_message_speaker.png), checked at pixels worked out from the window's layout. Her
 // voice is read from what the window shows: its prompt in the voice's column while the voice
-// plays (that same frame), and the next page, which auto mode shows only once the voice has
-// ended, in the plain one (build/demo_message_after_voice.png); and it is heard in the null
-// device's recording, then silent there. The recording runs on the game's clock, which a loaded
-// machine stretches: its length is not measured. A loaded machine passes more of the game's time
-// between two frames, and types a page slower than the clock that times auto mode's wait after it:
-// that wait is the longest, and the clock runs twice as slow, so each of these moments still
+// plays, as her line begins (build/demo_message_voice.png), and the next page, which auto mode
+// shows only once the voice has ended, in the plain one (build/demo_message_after_voice.png);
+// and it is heard in the null device's recording, then silent there. The recording runs on the
+// game's clock, which a loaded machine stretches: its length is not measured. The window types a
+// character a turn at most, so a loaded machine, which turns less often, types her line in more of
+// the game's time, and may end it after her voice: the voice's prompt is looked for as her line
+// begins, not once it is whole. The clock runs twice as slow, so each of these moments still
 // lasts over several frames.
 
 #include <filesystem>
@@ -78,13 +79,20 @@ TEST(DemoMessageTest, TheStoryTypesOutWithItsPromptSpeakerAndVoice)
          [](const Frame& frame) {
              EXPECT_GT(StoryTextIn(frame, 0, 1, LINE_Y), 50) << "the page lost its start";
          }},
-        // ユキ on the plate above her whole line, おはよう。待った？, the page before hers gone, and
-        // the prompt in the voice's column while her voice plays. Auto mode waits for the voice to
+        // Her line begun, the page before hers gone, and the prompt in the voice's column while
+        // her voice plays.
+        {"demo_message_voice.png",
+         [](const Frame& frame) {
+             return StoryNamePlateShown(frame) && StoryTextIn(frame, 0, 1, LINE_Y) > 50 &&
+                    StoryTextIn(frame, 9, FIRST_MESSAGE_CELLS - 1, LINE_Y) == 0 && PromptColumn(frame) == 0;
+         },
+         [](const Frame&) {}},
+        // ユキ on the plate above her whole line, おはよう。待った？. Auto mode waits for the voice to
         // end before it goes on to the next page, typed out to its prompt in the plain column.
         {"demo_message_speaker.png",
          [](const Frame& frame) {
              return StoryNamePlateShown(frame) && StoryTextIn(frame, 7, 8, LINE_Y) > 50 &&
-                    StoryTextIn(frame, 9, FIRST_MESSAGE_CELLS - 1, LINE_Y) == 0 && PromptColumn(frame) == 0;
+                    StoryTextIn(frame, 9, FIRST_MESSAGE_CELLS - 1, LINE_Y) == 0;
          },
          [](const Frame& frame) {
              EXPECT_GT(WhiteIn(frame, 508, WINDOW_Y + 22, 588, WINDOW_Y + 62), 30);
@@ -107,7 +115,8 @@ TEST(DemoMessageTest, TheStoryTypesOutWithItsPromptSpeakerAndVoice)
     const size_t seen = PlayFrameSteps(x, steps);
     EXPECT_EQ(seen, steps.size())
         << "frames seen in order: " << seen
-        << " (typing 1, page 2, her line as her voice plays 3, the page after it 4)";
+        << " (typing 1, page 2, her line begun as her voice plays 3, her whole line 4, the page after "
+           "it 5)";
     // A while of the game's time past the page after her voice, then the end.
     x.WaitFrames(3 * GAME_FPS);
     x.Close();

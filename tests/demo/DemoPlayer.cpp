@@ -155,8 +155,7 @@ void DemoPlayer::TellIfNearLimit(const std::optional<Frame>& looked_at)
     }
     std::string screen = "no frame looked at yet";
     if (looked_at) {
-        Keep(*looked_at, "limit");
-        m_kept = m_keep_prefix + "limit.png";
+        m_kept = KeepFailed(*looked_at, "limit");
         screen = "frame " + std::to_string(FrameNumber()) + " looked at";
     }
     const std::string told = LimitHeading() + "it stood " + where + "; " + screen +
@@ -208,8 +207,7 @@ void DemoPlayer::Missed(const Frame& shown, const char* what)
 void DemoPlayer::Note(const std::string& what)
 {
     if (m_stuck) {
-        Keep(*m_stuck, "stuck");
-        m_kept = m_keep_prefix + "stuck.png";
+        m_kept = KeepFailed(*m_stuck, "stuck");
     }
     m_failure = what + "; " + Account();
 }
@@ -417,6 +415,18 @@ std::optional<DemoPlayer::Frame> DemoPlayer::ActUntil(const std::function<void()
 void DemoPlayer::Keep(const Frame& frame, const std::string& name) const
 {
     platform::WritePngFile(m_home.Build() / (m_keep_prefix + name + ".png"), frame);
+}
+
+std::string DemoPlayer::KeepFailed(const Frame& frame, const std::string& what) const
+{
+    // Named after the test: players of tests run side by side share a prefix.
+    std::string name = what;
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        name = std::string(test->test_suite_name()) + "." + test->name() + "_" + what;
+        std::replace(name.begin(), name.end(), '/', '_');
+    }
+    Keep(frame, name);
+    return m_keep_prefix + name + ".png";
 }
 
 size_t PlayFrameSteps(DemoPlayer& player, const std::vector<FrameStep>& steps, std::chrono::seconds limit,

@@ -12,8 +12,8 @@
 // the game's turn and the time, for a reader of a slow run. A test that nears its limit
 // (VESK_TEST_LIMIT seconds, which CTest kills at) tells on standard error where it stood, as a
 // failed wait does: the wait and the line it was called from, the frame looked at (kept as
-// <prefix>limit.png), the game's newest frame and turn, its status and output; so a hang and a
-// crawl can be told apart.
+// <prefix><suite>.<test>_limit.png), the game's newest frame and turn, its status and output; so a
+// hang and a crawl can be told apart.
 
 #include <array>
 #include <chrono>
@@ -138,6 +138,8 @@ private:
     void Failed(const char* what, std::chrono::seconds limit);
     // Notes a failure, with the screen it stuck on kept.
     void Note(const std::string& what);
+    // A frame a failure names, kept as <prefix><suite>.<test>_<what>.png; answers its file name.
+    std::string KeepFailed(const Frame& frame, const std::string& what) const;
     // Inside a wait's loop: once the test nears its limit, tells where it stands (once).
     void TellIfNearLimit(const std::optional<Frame>& looked_at);
 

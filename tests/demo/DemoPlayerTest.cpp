@@ -130,7 +130,10 @@ TEST(DemoPlayerTest, AWaitEndsWithTheGameThoughEveryGrabIsANewFrame)
     // The failure's reader is told how the game ended, what it showed last and what it said.
     const std::string account = x.Account();
     EXPECT_NE(account.find("status 3"), std::string::npos) << account;
-    EXPECT_NE(account.find("demo_player_test_stuck.png"), std::string::npos) << account;
+    EXPECT_NE(account.find(
+                  "demo_player_test_DemoPlayerTest.AWaitEndsWithTheGameThoughEveryGrabIsANewFrame_stuck.png"),
+              std::string::npos)
+        << account;
 }
 
 TEST(DemoPlayerTest, AnActIsNotRepeatedOnTheScreenItLeadsToBeforeThatIsSeen)
@@ -322,8 +325,10 @@ TEST(DemoPlayerTest, ATestNearItsLimitTellsWhereItsWaitStood)
                           "DemoPlayerTest.AWaitThatOutlastsItsLimit nears its limit of 2 s after "
                           "[0-9]+ s: it stood in WaitFor called at [^ ]*DemoPlayerTest.cpp:[0-9]+; "
                           "frame 7 looked at, the game's newest frame 9, its turn 42; the game runs; "
-                          "its last frame looked at: demo_player_test_still_limit.png"));
-    EXPECT_TRUE(std::filesystem::exists(home.Build() / "demo_player_test_still_limit.png"));
+                          "its last frame looked at: "
+                          "demo_player_test_still_DemoPlayerTest.AWaitThatOutlastsItsLimit_limit.png"));
+    EXPECT_TRUE(std::filesystem::exists(
+        home.Build() / "demo_player_test_still_DemoPlayerTest.AWaitThatOutlastsItsLimit_limit.png"));
 }
 
 } // namespace
