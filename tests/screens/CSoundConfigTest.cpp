@@ -351,7 +351,8 @@ TEST_F(CSoundConfigThreadTest, KeysReachOnlyWhatTheListsWindowShows)
         if (pump == 20)
             PointAt(400, 462 + 40 + 396 + 27); // character 6's slider
         key(pump, 22, 208);
-        m_mouse.wheel = pump == 30 ? -1 : 0;
+        if (pump == 30)
+            m_mouse.wheel = -1;
         key(pump, 40, 208);
         key(pump, 50, 28);
         if (pump == 60)
