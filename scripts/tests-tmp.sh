@@ -2,11 +2,11 @@
 # Sourced by scripts/test.sh; tests/scripts/tests_tmp_test.sh drives it under a /dev/shm of its own.
 
 # Prints where a test run's temporary folder goes: TMPDIR when it names a place; else /dev/shm
-# when it has MIN_KB free (default 4 GB) and a program starts from it; else /tmp. In memory the
-# save tests' flushes cost nothing, but some tests start stand-in programs from their temporary
-# folder, and a /dev/shm mounted noexec (a container's, a hardened machine's) starts none.
+# when it has 4 GB free and a program starts from it; else /tmp. In memory the save tests'
+# flushes cost nothing, but some tests start stand-in programs from their temporary folder, and a
+# /dev/shm mounted noexec (a container's, a hardened machine's) starts none.
 tests_tmp_root() {
-    local min_kb=${1:-$((4 * 1024 * 1024))} shm=/dev/shm probe free_kb
+    local min_kb=$((4 * 1024 * 1024)) shm=/dev/shm probe free_kb
     if [ -n "${TMPDIR:-}" ]; then
         echo "$TMPDIR"
         return
