@@ -62,6 +62,10 @@ TEST(DemoMessageTest, TheStoryTypesOutWithItsPromptSpeakerAndVoice)
     x.StartGame({"VESK_SOUND_DUMP=" + (home.Path() / "sound.wav").string()});
 
     using Frame = platform::PngPicture;
+    // Her name on the plate over her line alone, the page before hers gone.
+    const auto her_line = [](const Frame& frame) {
+        return StoryNamePlateShown(frame) && StoryTextIn(frame, 9, FIRST_MESSAGE_CELLS - 1, LINE_Y) == 0;
+    };
     const std::vector<FrameStep> steps = {
         {"demo_message_typing.png",
          [](const Frame& frame) {
@@ -79,21 +83,16 @@ TEST(DemoMessageTest, TheStoryTypesOutWithItsPromptSpeakerAndVoice)
          [](const Frame& frame) {
              EXPECT_GT(StoryTextIn(frame, 0, 1, LINE_Y), 50) << "the page lost its start";
          }},
-        // Her line begun, the page before hers gone, and the prompt in the voice's column while
-        // her voice plays.
+        // Her line begun, and the prompt in the voice's column while her voice plays.
         {"demo_message_voice.png",
-         [](const Frame& frame) {
-             return StoryNamePlateShown(frame) && StoryTextIn(frame, 0, 1, LINE_Y) > 50 &&
-                    StoryTextIn(frame, 9, FIRST_MESSAGE_CELLS - 1, LINE_Y) == 0 && PromptColumn(frame) == 0;
+         [&](const Frame& frame) {
+             return her_line(frame) && StoryTextIn(frame, 0, 1, LINE_Y) > 50 && PromptColumn(frame) == 0;
          },
          [](const Frame&) {}},
         // ユキ on the plate above her whole line, おはよう。待った？. Auto mode waits for the voice to
         // end before it goes on to the next page, typed out to its prompt in the plain column.
         {"demo_message_speaker.png",
-         [](const Frame& frame) {
-             return StoryNamePlateShown(frame) && StoryTextIn(frame, 7, 8, LINE_Y) > 50 &&
-                    StoryTextIn(frame, 9, FIRST_MESSAGE_CELLS - 1, LINE_Y) == 0;
-         },
+         [&](const Frame& frame) { return her_line(frame) && StoryTextIn(frame, 7, 8, LINE_Y) > 50; },
          [](const Frame& frame) {
              EXPECT_GT(WhiteIn(frame, 508, WINDOW_Y + 22, 588, WINDOW_Y + 62), 30);
              EXPECT_GT(StoryTextIn(frame, 0, 1, LINE_Y), 50);
