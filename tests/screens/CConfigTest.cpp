@@ -541,4 +541,28 @@ TEST_F(CConfigThreadTest, AKeyTowardsAKnobOutsideTheWindowLeavesThePointer)
     EXPECT_EQ(hovered, 0x0B00);
 }
 
+// ...but a knob whose slider partly shows is reached on its shown rows: 19 wheel steps down, Up
+// from that switch takes the green slider, its top 11 rows shown above the window's top.
+TEST_F(CConfigThreadTest, AKeyTowardsAPartlyShownKnobTakesItsShownRows)
+{
+    int32_t hovered = -1;
+    RunPage([&](int pump) {
+        if (pump == 10)
+            m_mouse.wheel = -19;
+        if (pump == 20)
+            PointAt(Centre(0x0B00).x, Centre(0x0B00).y - 679);
+        if (pump == 22)
+            m_keyboard.down = {200};
+        if (pump == 24)
+            m_keyboard.down.clear();
+        if (pump == 30) {
+            hovered = m_config.GetHovered();
+            m_escape_at = pump;
+        }
+    });
+    EXPECT_EQ(m_config.GetScrollOffset(), 679);
+    EXPECT_EQ(hovered, 0x0802);
+    EXPECT_EQ(m_mouse.position.y, 184);
+}
+
 } // namespace

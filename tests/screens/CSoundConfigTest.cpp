@@ -363,6 +363,36 @@ TEST_F(CSoundConfigThreadTest, KeysReachOnlyWhatTheListsWindowShows)
     EXPECT_EQ(m_app.Config().GetInt("/Config/CharVoice/08/Enable", -1), 0);
 }
 
+// A knob centred on the window's edge row is reached on the row above it: at offset 96 (the bar
+// dragged) Down from character 8's switch hovers her slider, half of it shown.
+TEST_F(CSoundConfigThreadTest, AKeyTowardsAHalfShownKnobTakesItsShownRows)
+{
+    int32_t hovered = -1;
+    RunPage([&](int pump) {
+        if (pump == 20)
+            PointAt(1660, 200); // on the thumb
+        if (pump == 21)
+            m_mouse.left_down = 1;
+        if (pump == 23)
+            PointAt(1660, 319);
+        if (pump == 26)
+            m_mouse.left_down = 0;
+        if (pump == 30)
+            PointAt(726, 410 + 4 * 132 + 40 - 96 + 21);
+        if (pump == 32)
+            m_keyboard.down = {208};
+        if (pump == 34)
+            m_keyboard.down.clear();
+        if (pump == 38) {
+            hovered = m_sound.GetHovered();
+            m_escape_at = pump;
+        }
+    });
+    EXPECT_EQ(m_sound.GetScrollOffset(), 96);
+    EXPECT_EQ(hovered, 0x0608);
+    EXPECT_EQ(m_mouse.position.y, 960);
+}
+
 } // namespace
 
 TEST_F(CSoundConfigThreadTest, OpeningDropsTheCursorShapeAndATouchDragWaitsOnlyForSlidersAndGroups)

@@ -487,17 +487,16 @@ void CConfig::MoveCursorToKnob(int32_t group, int32_t item)
             return;
         const POINT track = ColourTrackAt(item);
         at = {track.x + WINDOW_LEFT + static_cast<int32_t>(*value * COLOUR_RANGE) + KNOB_WIDTH / 2,
-              track.y + WINDOW_TOP - m_scroll_offset + KNOB_HEIGHT / 2};
+              track.y + WINDOW_TOP + KNOB_HEIGHT / 2};
     } else if (const float* value = SpeedField(group)) {
         at = {SPEED_TRACK_LEFT + WINDOW_LEFT + static_cast<int32_t>(*value * SPEED_RANGE) + KNOB_WIDTH / 2,
-              SpeedSliderTop(group) + WINDOW_TOP - m_scroll_offset + KNOB_HEIGHT / 2};
+              SpeedSliderTop(group) + WINDOW_TOP + KNOB_HEIGHT / 2};
+        item = 1;
     } else {
         return;
     }
-    // Only where the page shows, where the hover takes it: a knob scrolled out of the window
-    // would leave the pointer on nothing, and every key after it would go to (0, 0).
-    if (at.y >= WINDOW_TOP && at.y < WINDOW_TOP + WINDOW_HEIGHT)
-        WarpCursorTo(at);
+    WarpToKnob(at, HitAreas.Find(static_cast<uint32_t>(group * 256 + item)), m_scroll_offset,
+               RECT{WINDOW_LEFT, WINDOW_TOP, WINDOW_LEFT + WINDOW_VIEW_WIDTH, WINDOW_TOP + WINDOW_HEIGHT});
 }
 
 void CConfig::MoveCursorToNearest(int32_t from)

@@ -826,11 +826,12 @@ void CSoundConfig::MoveToControl(int32_t group, int32_t item)
 void CSoundConfig::MoveToSlider(int32_t group)
 {
     const POINT at = SliderAt(group);
-    const int32_t x = at.x + static_cast<int32_t>(SLIDER_RANGE * *VolumeField(group)) + KNOB_HALF;
-    const int32_t y = at.y + WINDOW_TOP - m_scroll_offset + KNOB_H / 2;
-    // Where the hover takes it: a knob out of the window would leave the key on nothing.
-    if (y >= WINDOW_TOP && y < WINDOW_TOP + WINDOW_HEIGHT)
-        WarpCursorTo(POINT{x, y});
+    const auto id =
+        static_cast<uint32_t>(group < FIRST_CHARACTER ? (group << 8) | 1 : 0x0600 + group - FIRST_CHARACTER);
+    WarpToKnob(POINT{at.x + static_cast<int32_t>(SLIDER_RANGE * *VolumeField(group)) + KNOB_HALF,
+                     at.y + WINDOW_TOP + KNOB_H / 2},
+               HitAreas.Find(id), m_scroll_offset,
+               RECT{0, WINDOW_TOP, SOUND_PANEL_WIDTH, WINDOW_TOP + WINDOW_HEIGHT});
 }
 
 void CSoundConfig::MoveToNearestControl(int32_t id)

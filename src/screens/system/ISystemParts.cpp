@@ -210,6 +210,16 @@ void ISystemParts::WarpToVisiblePart(const HitArea& area, int32_t offset, const 
         WarpCursorTo(POINT{(left + right) / 2, (top + bottom) / 2});
 }
 
+void ISystemParts::WarpToKnob(POINT knob, const HitArea* slider, int32_t offset, const RECT& window)
+{
+    const int32_t y = knob.y - offset;
+    // Without an area, the knob's centre alone.
+    const int32_t top = std::max(slider != nullptr ? slider->Top - offset : y, window.top);
+    const int32_t bottom = std::min(slider != nullptr ? slider->Bottom - offset : y + 1, window.bottom);
+    if (top < bottom)
+        WarpCursorTo(POINT{knob.x, std::clamp(y, top, bottom - 1)});
+}
+
 int32_t ISystemParts::NearestControl(POINT from, int32_t offset, int32_t last_group, int32_t last_item)
 {
     int32_t best = -1;

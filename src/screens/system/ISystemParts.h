@@ -122,6 +122,10 @@ protected:
     // Warps to the centre of what the window shows of a scrolled control's area, moved up by the
     // offset; the pointer stays when none of it shows.
     void WarpToVisiblePart(const HitArea& area, int32_t offset, const RECT& window);
+    // Warps to a slider's knob, moved up by the offset. Where the knob's centre lies outside the
+    // window but some rows of the slider's area show, the pointer goes to the knob's x on the
+    // shown row nearest it, where the hover takes the slider; it stays when none of them show.
+    void WarpToKnob(POINT knob, const HitArea* slider, int32_t offset, const RECT& window);
     // The control of the groups and items up to the given ones whose area's centre, moved up by
     // the offset, lies nearest to the point (the first of equals); -1 when none has an area.
     int32_t NearestControl(POINT from, int32_t offset, int32_t last_group, int32_t last_item);
