@@ -240,6 +240,9 @@ std::optional<DemoPlayer::Frame> DemoPlayer::Wait(const std::function<bool(const
     auto moved_at = std::chrono::steady_clock::now();
     for (;;) {
         TellIfNearLimit(last);
+        // The test ends with its account, not by CTest's kill.
+        if (g_limit_near)
+            break;
         // Asked before the frames: a game that ended has dumped its last one.
         const bool ended = Ended();
         std::optional<Frame> frame = Grab();
@@ -299,7 +302,7 @@ void DemoPlayer::Settle()
     uint64_t idle_since = turn;
     auto moved_at = std::chrono::steady_clock::now();
     while (frame - first_frame < MOVING_FRAMES && turn - idle_since < IDLE_TURNS && !Ended() &&
-           std::chrono::steady_clock::now() - moved_at < HANG) {
+           !g_limit_near && std::chrono::steady_clock::now() - moved_at < HANG) {
         TellIfNearLimit(std::nullopt);
         std::this_thread::sleep_for(10ms);
         const uint64_t newest = NewestFrame();
@@ -390,7 +393,7 @@ std::optional<DemoPlayer::Frame> DemoPlayer::ActUntil(const std::function<void()
                 from ? 120s : 10s);
             if (seen)
                 return frame;
-            if (!frame && (from || Ended()))
+            if (!frame && (from || Ended() || g_limit_near))
                 break;
         }
         if (std::getenv("VESK_STEP_TRACE") != nullptr)
@@ -403,7 +406,7 @@ std::optional<DemoPlayer::Frame> DemoPlayer::ActUntil(const std::function<void()
         act();
         if (std::optional<Frame> frame = Wait(shown, attempt < 4 ? 10s : 120s))
             return frame;
-        if (Ended())
+        if (Ended() || g_limit_near)
             break;
     }
     Failed(from ? "acts on the screen they lead from saw no screen they lead to"

@@ -13,7 +13,8 @@
 // (VESK_TEST_LIMIT seconds, which CTest kills at) tells on standard error where it stood, as a
 // failed wait does: the wait and the line it was called from, the frame looked at (kept as
 // <prefix><suite>.<test>_limit.png), the game's newest frame and turn, its status and output; so a
-// hang and a crawl can be told apart.
+// hang and a crawl can be told apart. Its waits then end unseen, so it fails with that account
+// before the kill.
 
 #include <array>
 #include <chrono>

@@ -303,7 +303,7 @@ TEST(DemoPlayerTest, AWaitThatOutlastsItsLimit)
         GTEST_SKIP() << "run by ATestNearItsLimitTellsWhereItsWaitStood";
     const HeadlessDemoHome home;
     StillPlayer x(home);
-    x.WaitFor(TargetShown, 120s);
+    ASSERT_TRUE(x.WaitFor(TargetShown, 120s));
 }
 
 TEST(DemoPlayerTest, ATestNearItsLimitTellsWhereItsWaitStood)
@@ -320,6 +320,8 @@ TEST(DemoPlayerTest, ATestNearItsLimitTellsWhereItsWaitStood)
         std::this_thread::sleep_for(100ms);
         text = ReadWholeFile(said);
     }
+    // Its wait ended there, and the test failed by itself before the limit's kill.
+    EXPECT_EQ(child.WaitForEnd(60s), 1);
     child.Kill();
     EXPECT_THAT(text, testing::ContainsRegex(
                           "DemoPlayerTest.AWaitThatOutlastsItsLimit nears its limit of 2 s after "
