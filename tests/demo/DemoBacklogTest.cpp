@@ -249,11 +249,15 @@ TEST(DemoBacklogTest, EachLineReadIsARecordOfItsOwnAndTheScreensAnswersAreNone)
         << x.Output();
     const auto first_line = [](const Frame& frame) { return WhiteIn(frame, 160, 815, 1000, 880); };
     const auto second_line = [](const Frame& frame) { return WhiteIn(frame, 160, 887, 1000, 952); };
+    // The lines show only while they speak: a busy machine draws them between two frames asked
+    // for, and the character screen that follows them is all the newest shows.
+    x.WatchEveryFrame(true);
     const std::optional<Frame> jumped =
         x.ActUntil([&x] { x.Press(YES_X, YES_Y); },
                    [&](const Frame& frame) {
                        return !RowShown(frame, 0) && first_line(frame) > 0 && second_line(frame) > 0;
                    });
+    x.WatchEveryFrame(false);
     ASSERT_TRUE(jumped) << "the jump did not bring the voiced lines back\n" << x.Output();
     x.Keep(*jumped, "sound_jumped");
     // Its start script's black ground, without the area screens' places over it.
