@@ -154,10 +154,13 @@ std::optional<Frame> ToTheTitle(DemoPlayer& x)
     return x.ClickOftenUntil(960, 300, TitleShown, 180s);
 }
 
-// New game: the first story line over the morning picture, and no title left over it.
+// New game: the first story line over the morning picture, and no title left over it. Clicked
+// again only on the title: a busy machine may start the story later than a repeat, which would
+// read its first line on.
 std::optional<Frame> NewGame(DemoPlayer& x)
 {
-    std::optional<Frame> first = x.ClickUntil(TITLE_X, NEW_GAME_Y, StoryLineShown);
+    std::optional<Frame> first =
+        x.ActUntil([&x] { x.Click(TITLE_X, NEW_GAME_Y); }, StoryLineShown, TitleShown);
     if (first) {
         EXPECT_TRUE(MorningShown(*first)) << "the first line not over the morning picture";
         EXPECT_FALSE(FrameCellAt(*first, TITLE_X, CONTINUE_Y)) << "title buttons left over the story";
