@@ -132,6 +132,7 @@ public:
             return QUIET_REST_MS;
         return uint32_t{1} << m_quiet;
     }
+    bool Animating() const { return Bound() < QUIET_REST_MS; }
     void Input() { m_quiet = 0; }
     void Quiet() { m_quiet = std::min<uint32_t>(m_quiet + 1, FRAME_STEPS + 1); }
     void Active() { m_quiet = 0; }
@@ -194,6 +195,11 @@ bool WaitOnMainThread(uint32_t min_ms)
     // Turn-counted scripts keep their millisecond a turn, however soon a loop wants to turn.
     const RestRange range =
         RestLimit(Pacing().Bound(), due, TurnsCounted() ? std::max<uint32_t>(min_ms, 1) : min_ms);
+    using RestBound = WindowManager::RestBound;
+    manager.CountRest(range.limit == 0       ? RestBound::AtOnce
+                      : range.by_note        ? RestBound::Note
+                      : Pacing().Animating() ? RestBound::Pace
+                                             : RestBound::Long);
     Pacing().Rested();
     const WindowManager::IdleWake wake = manager.IdleWait(range.limit);
     bool ended_by_input = false;

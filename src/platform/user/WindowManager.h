@@ -138,10 +138,20 @@ public:
         Timeout,
     };
     IdleWake IdleWait(uint32_t max_ms);
+    // What set the length of a loop's rest (a short sleep on the main thread): its pacing's choice,
+    // which a busy machine does not change, only how late the rest ends.
+    enum class RestBound
+    {
+        AtOnce, // nothing to wait: a turn wanted at once, or a noted time already come
+        Pace,   // the pace of a loop that animates, a frame's time at most
+        Note,   // the loop's noted time, or the sleep's minimum once that had come
+        Long,   // the long bound: nothing else did
+    };
     // Counts of the waits and their endings, for measuring an idle game (VESK_IDLE_STATS).
     struct IdleCounts
     {
         std::array<std::atomic<uint64_t>, 5> wakes{}; // by IdleWake
+        std::array<std::atomic<uint64_t>, 4> rests{}; // the loop's rests, by RestBound
         std::atomic<uint64_t> yields{0};              // turns that yielded with the wait disabled
         std::atomic<uint64_t> presents{0};            // pictures shown by the pump
         std::atomic<uint64_t> held{0};                // pump turns that held a frame for the refresh
@@ -153,6 +163,7 @@ public:
     };
     const IdleCounts& IdleStatistics() const { return m_idle; }
     void CountYield();
+    void CountRest(RestBound bound) { m_idle.rests[static_cast<size_t>(bound)]++; }
     void CountInputWait(uint64_t arrived_us);
     bool IsIdleWaiting() const { return m_idle_waiting; } // any thread
     // Ends a rest in progress, for a change the loop polls; any thread.

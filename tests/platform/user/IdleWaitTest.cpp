@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <thread>
 
 #include <csignal>
@@ -31,6 +33,7 @@ namespace {
 using namespace platform;
 using test::RecordingWindow;
 using IdleWake = WindowManager::IdleWake;
+using RestBound = WindowManager::RestBound;
 
 constexpr uint32_t LONG_WAIT_MS = 60'000; // far longer than any test runs: only the event ends it
 
@@ -71,18 +74,56 @@ protected:
         return wake;
     }
 
-    // The rests (whatever ended them) of a loop that turns with Sleep(0) until `due`.
-    static uint64_t RestsUntil(uint32_t due)
+    // The rests a loop's turns took, by what set each one's length: the pacing's choices, which a
+    // busy machine does not change. How often the thread wakes is measured in
+    // bench/platform/IdleWaitBench.cpp: a preempted turn or a late wake changes that.
+    struct Rests
     {
-        const auto& counts = WindowManager::GetInstance().IdleStatistics();
-        uint64_t rests = 0;
-        for (const auto& count : counts.wakes)
-            rests -= count;
-        while (static_cast<int32_t>(timeGetTime() - due) < 0)
-            Sleep(0);
-        for (const auto& count : counts.wakes)
-            rests += count;
-        return rests;
+        uint64_t at_once = 0;
+        uint64_t pace = 0;
+        uint64_t note = 0;
+        uint64_t long_bound = 0;
+
+        Rests& operator+=(const Rests& more)
+        {
+            at_once += more.at_once;
+            pace += more.pace;
+            note += more.note;
+            long_bound += more.long_bound;
+            return *this;
+        }
+        friend std::ostream& operator<<(std::ostream& out, const Rests& rests)
+        {
+            return out << "at once " << rests.at_once << ", on the pace " << rests.pace << ", until the note "
+                       << rests.note << ", the long bound " << rests.long_bound;
+        }
+    };
+    static Rests RestsOf(const std::function<void()>& turns)
+    {
+        const auto& counts = WindowManager::GetInstance().IdleStatistics().rests;
+        const auto of = [&](WindowManager::RestBound bound) {
+            return counts[static_cast<size_t>(bound)].load();
+        };
+        const Rests before{of(RestBound::AtOnce), of(RestBound::Pace), of(RestBound::Note),
+                           of(RestBound::Long)};
+        turns();
+        return {of(RestBound::AtOnce) - before.at_once, of(RestBound::Pace) - before.pace,
+                of(RestBound::Note) - before.note, of(RestBound::Long) - before.long_bound};
+    }
+    // The rests of a loop that turns with Sleep(0) until `due`.
+    static Rests RestsUntil(uint32_t due)
+    {
+        return RestsOf([due] {
+            while (static_cast<int32_t>(timeGetTime() - due) < 0)
+                Sleep(0);
+        });
+    }
+    // Takes the notes whose time has come, as a rest would, so that none bounds the next rest.
+    static void TakeNotesDue()
+    {
+        for (std::optional<uint32_t> note = TakeDueTime();
+             note && static_cast<int32_t>(*note - timeGetTime()) <= 0; note = TakeDueTime()) {
+        }
     }
 
     RecordingWindow m_window;
@@ -215,9 +256,9 @@ TEST_F(IdleWaitThreadTest, ANoteMadeAfterTheHeldOneFellDueFollowsItInsteadOfBein
 }
 
 // A loop that pumps (Sleep(0)), steps when its noted time has come and notes the next, then rests
-// (Sleep(1)), as the screens' loops do: from its first step on it is woken once a step. A rest
-// that lasted until the note is followed by the step; answering the old note again after it cost
-// a millisecond's rest more each step.
+// (Sleep(1)), as the screens' loops do: from its first step on it rests once a step, until its
+// note. A rest that lasted until the note is followed by the step; answering the old note again
+// after it cost a millisecond's rest more each step, a second one the note bounded.
 TEST_F(IdleWaitThreadTest, ALoopSteppingAtItsNotesRestsOnceAStep)
 {
     constexpr uint32_t INTERVAL_MS = 30;
@@ -232,14 +273,13 @@ TEST_F(IdleWaitThreadTest, ALoopSteppingAtItsNotesRestsOnceAStep)
         Sleep(1);
     // Rests are counted from the second step.
     int steps = -1;
-    int rests = 0; // the calls that did rest, whatever ended them
+    Rests rests;
     uint32_t last_step = timeGetTime();
     NoteDueTime(last_step + INTERVAL_MS + 1);
     const auto rest = [&](DWORD ms) {
-        const uint64_t start = RealMicroseconds();
-        Sleep(ms);
-        if (steps >= 1 && RealMicroseconds() - start >= 200)
-            ++rests;
+        const Rests taken = RestsOf([ms] { Sleep(ms); });
+        if (steps >= 1)
+            rests += taken;
     };
     while (steps < STEPS) {
         rest(0);
@@ -252,41 +292,48 @@ TEST_F(IdleWaitThreadTest, ALoopSteppingAtItsNotesRestsOnceAStep)
         NoteDueTime(last_step + INTERVAL_MS + 1);
         rest(1);
     }
-    // A native event of the window's, or a turn preempted on a loaded machine, may add a rest.
-    EXPECT_LE(rests, STEPS + 2);
+    // The long bound goes unchecked: a loop preempted past its note before it rests takes that
+    // note with the sleep's millisecond, and its pump's rest then has no note to end it.
+    EXPECT_EQ(rests.note, static_cast<uint64_t>(STEPS)) << rests;
+    EXPECT_EQ(rests.pace, 0u) << rests;
     while (TakeDueTime())
         Sleep(1);
 }
 
 TEST_F(IdleWaitThreadTest, AFrameThatIsANotedStepRestsUntilTheNextStepAndAPolledOneKeepsTheFramesPace)
 {
-    // Rests of a loop that presented one frame and then only turns until its noted time.
-    auto rests_until = [&](bool step) {
-        RecordingWindow::PumpAll(false);
-        const uint32_t due = timeGetTime() + 400;
-        if (step)
-            NoteNextStep(due);
-        else
-            NoteDueTime(due);
-        NoteFramePresented();
-        return RestsUntil(due);
-    };
-    // A polled animation is looked at again within a frame's time: 1, 2, 4, 8 and 16 ms.
-    EXPECT_GE(rests_until(false), 4u);
-    // A step waits for its note alone (a native event of the window's may end one rest early).
-    EXPECT_LE(rests_until(true), 2u);
-    // And the pace comes back for the next frame that is no step.
-    EXPECT_GE(rests_until(false), 4u);
-    // A step whose time has come when it is noted (the settings' sample at full speed types a
-    // character each frame) wants the next turn at once: the frames' pace, not a rest until
-    // some later note. It rested the full long bound, a character a second.
+    TakeNotesDue();
     RecordingWindow::PumpAll(false);
+    // A polled animation is looked at again within a frame's time (or at once, after a step due).
+    const auto polled_frame = [] {
+        NoteFramePresented();
+        return RestsOf([] { Sleep(0); });
+    };
+    Rests rests = polled_frame();
+    EXPECT_EQ(rests.pace + rests.at_once, 1u) << rests;
+    // A step rests until its note, on no frame's pace.
+    const uint32_t due = timeGetTime() + 400;
+    NoteNextStep(due);
+    NoteFramePresented();
+    rests = RestsUntil(due);
+    EXPECT_EQ(rests.pace, 0u) << rests;
+    EXPECT_EQ(rests.note, 1u) << rests;
+    // And the pace comes back for the next frame that is no step.
+    TakeNotesDue();
+    rests = polled_frame();
+    EXPECT_EQ(rests.pace, 1u) << rests;
+    // A step whose time has come when it is noted (the settings' sample at full speed types a
+    // character each frame) wants the next turn at once, then the frames' pace: not a rest until
+    // some later note. It rested the full long bound, a character a second.
     NoteNextStep(timeGetTime());
     NoteFramePresented();
     Sleep(1);
-    const uint32_t due = timeGetTime() + 400;
-    NoteDueTime(due);
-    EXPECT_GE(RestsUntil(due), 4u);
+    rests = RestsOf([] {
+        Sleep(0);
+        Sleep(0);
+    });
+    EXPECT_EQ(rests.at_once, 1u) << rests;
+    EXPECT_EQ(rests.pace, 1u) << rests;
 }
 
 // The settings' sample at full speed: a character each turn, its step noted already due. A turn
@@ -298,18 +345,16 @@ TEST_F(IdleWaitThreadTest, ALoopSteppingAtOnceRestsOnlyItsSleepsMinimumATurn)
         Sleep(1);
     RecordingWindow::PumpAll(false);
     constexpr int STEPS = 20;
-    int pump_rests = 0;
+    Rests pump_rests;
     for (int step = 0; step < STEPS; ++step) {
-        const uint64_t start = RealMicroseconds();
-        Sleep(0);
-        if (step > 0 && RealMicroseconds() - start >= 500)
-            ++pump_rests;
+        const Rests pumped = RestsOf([] { Sleep(0); });
+        if (step > 0)
+            pump_rests += pumped;
         NoteFramePresented();
         NoteNextStep(timeGetTime());
         Sleep(1);
     }
-    // A turn preempted on a loaded machine may look like a rest.
-    EXPECT_LE(pump_rests, STEPS / 4);
+    EXPECT_EQ(pump_rests.at_once, static_cast<uint64_t>(STEPS - 1)) << pump_rests;
     while (TakeDueTime())
         Sleep(1);
 }
@@ -325,15 +370,15 @@ TEST_F(IdleWaitThreadTest, APlayingSoundKeepsNoPaceOfItsOwn)
     while (TakeDueTime())
         Sleep(1);
     RecordingWindow::PumpAll(false);
-    // The rests of a loop that turns until its noted time.
-    const auto rests_until = [](uint32_t due) {
-        NoteDueTime(due);
-        return RestsUntil(due);
-    };
     // The pace after the window's last picture (rests of 1, 2, 4, 8 and 16 ms) runs out first.
-    rests_until(timeGetTime() + 100);
-    // A native event of the window's may end one rest early.
-    EXPECT_LE(rests_until(timeGetTime() + 400), 2u);
+    NoteFramePresented();
+    for (int pace = 0; pace < 5; ++pace)
+        Sleep(0);
+    const uint32_t due = timeGetTime() + 400;
+    NoteDueTime(due);
+    const Rests rests = RestsUntil(due);
+    EXPECT_EQ(rests.pace, 0u) << rests;
+    EXPECT_EQ(rests.note, 1u) << rests;
     music.Stop();
     while (TakeDueTime())
         Sleep(1);
