@@ -45,7 +45,8 @@ void DueTimeServed(uint32_t time_ms);
 // turn is a step, and its next step is due at `time_ms`. Its rests after that frame then last
 // until the note rather than pacing a loop that animates by polling. Notes the time too.
 void NoteNextStep(uint32_t time_ms);
-// The rest's side: whether the owner noted its next step since the last call.
-bool TakeStepNoted();
+// The rest's side: the time of the step the owner noted since the last call, if it noted one. The
+// note the rest takes may be an older one whose time came unanswered, answered a last time first.
+std::optional<uint32_t> TakeNotedStep();
 
 } // namespace platform

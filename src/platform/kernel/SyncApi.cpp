@@ -237,7 +237,6 @@ std::atomic<std::thread::id> s_idle_owner{};
 std::atomic<platform::IdleWakeFunction> s_idle_wake{nullptr};
 std::atomic<platform::IdleWakeFunction> s_frame_wake{nullptr};
 std::atomic<bool> s_owner_presented{false};
-std::atomic<bool> s_step_noted{false};
 // Bit 32 set: a note is held in the low word.
 std::atomic<uint64_t> s_due_note{0};
 // A later note made while the held one's time has come but was not yet answered: it follows it.
@@ -245,6 +244,8 @@ std::atomic<uint64_t> s_due_after{0};
 // The held note, once a rest lasted until its time.
 std::atomic<uint64_t> s_due_served{0};
 constexpr uint64_t DUE_NOTED = uint64_t{1} << 32;
+// The time of the step the owner noted since the rest last took it, with DUE_NOTED.
+std::atomic<uint64_t> s_step_noted{0};
 
 } // namespace
 
@@ -362,12 +363,15 @@ void platform::NoteNextStep(uint32_t time_ms)
     if (std::this_thread::get_id() != s_idle_owner.load())
         return;
     NoteDueTime(time_ms);
-    s_step_noted = true;
+    s_step_noted = DUE_NOTED | time_ms;
 }
 
-bool platform::TakeStepNoted()
+std::optional<uint32_t> platform::TakeNotedStep()
 {
-    return s_step_noted.exchange(false);
+    const uint64_t step = s_step_noted.exchange(0);
+    if ((step & DUE_NOTED) == 0)
+        return std::nullopt;
+    return static_cast<uint32_t>(step);
 }
 
 void Sleep(DWORD milliseconds)

@@ -175,12 +175,14 @@ bool WaitOnMainThread(uint32_t min_ms)
     }
     // A loop that draws a frame each turn animates at the pace of its turns, unless it said its
     // picture changes only at steps and noted the next one: then it rests until that, drawn this
-    // turn or not. A step already due wants the next turn at once.
-    const bool stepped = TakeStepNoted();
+    // turn or not. A step already due wants the next turn at once. The step's own time tells
+    // which: the note taken above may be an older one whose time came while the loop was busy (or
+    // preempted), answered a last time before the step's.
+    const std::optional<uint32_t> step = TakeNotedStep();
     const bool presented = TakeOwnerPresented();
-    if (stepped && due && static_cast<int32_t>(*due - timeGetTime()) > 0)
+    if (step && static_cast<int32_t>(*step - timeGetTime()) > 0)
         Pacing().Stepped();
-    else if (stepped)
+    else if (step)
         Pacing().StepDue();
     else if (presented)
         Pacing().Active();

@@ -336,6 +336,24 @@ TEST_F(IdleWaitThreadTest, AFrameThatIsANotedStepRestsUntilTheNextStepAndAPolled
     EXPECT_EQ(rests.pace, 1u) << rests;
 }
 
+// A step noted while an older note's time had come unanswered (the loop was busy past it, or its
+// rest on the frames' pace was preempted past it) rests until the step all the same. The rest
+// answers the older note a last time first; the step was judged by that note's time, taken for a
+// step already due, and the loop turned at once and on the frames' pace: seven rests for one.
+TEST_F(IdleWaitThreadTest, AStepNotedAfterAnOlderNoteCameUnansweredRestsUntilTheStep)
+{
+    TakeNotesDue();
+    RecordingWindow::PumpAll(false);
+    NoteDueTime(timeGetTime());
+    const uint32_t due = timeGetTime() + 200;
+    NoteNextStep(due);
+    NoteFramePresented();
+    const Rests rests = RestsUntil(due);
+    EXPECT_EQ(rests.pace, 0u) << rests;
+    EXPECT_EQ(rests.note, 1u) << rests;
+    TakeNotesDue();
+}
+
 // The settings' sample at full speed: a character each turn, its step noted already due. A turn
 // costs the millisecond of the sleep after its step; the pump's rest before the next step only
 // yields (it rested a frame's pace more, a millisecond and up).
