@@ -24,6 +24,10 @@ screens    BM_BacklogOpen        ratio_to_baseline <= 3
 screens    BM_BacklogOpenOverOtherDrawing ratio_to_baseline <= 3
 foundation BM_LzssDecode         ratio_to_baseline <= 0.4
 graphics   BM_DecodeAkbIntoNewLayer ratio_to_baseline <= 2.3
+platform   BM_IdleLoopSteppingAtItsNotes wakes_per_step <= 1.1
+platform   BM_IdleStepFramesRestUntilTheNextStep wakes_per_step <= 1.1
+platform   BM_IdleLoopSteppingAtOnce wakes_per_step <= 1.1
+platform   BM_IdleNoteWithMusicPlaying wakes_per_step <= 1.1
 "
 
 # Why an aim cannot be met where the work it measures cannot shrink: printed under a figure
@@ -40,12 +44,13 @@ cmake --build build -j "$(nproc)" $(for b in $binaries; do printf -- '--target b
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
-# One process per benchmark: one that aborts loses only its own figure.
+# One process per benchmark: one that aborts loses only its own figure. A benchmark is named
+# without the options its run name carries ("/real_time").
 while read -r b name _; do
     [ -n "$b" ] || continue
     [[ "$name" =~ $filter ]] || continue
     echo "running $name ($rounds rounds)..." >&2
-    (cd build && ./bench/bench_"$b" --benchmark_filter="^$name\$" --benchmark_repetitions="$rounds" \
+    (cd build && ./bench/bench_"$b" --benchmark_filter="^$name(/|\$)" --benchmark_repetitions="$rounds" \
         --benchmark_enable_random_interleaving=true --benchmark_format=json >"$out/$name.json" 2>"$out/$name.err") ||
         echo "$name failed: $(tail -1 "$out/$name.err")" >&2
 done <<<"$AIMS"
@@ -56,7 +61,7 @@ printf '%-30s %14s %27s %14s  %-8s %s\n' benchmark median range aim met note
 # The median of one counter of a benchmark's rounds, empty when it has none.
 median_of() {
     jq -r --arg n "$2" --arg c "$3" \
-        '.benchmarks[]? | select(.run_name == $n and .run_type == "iteration") | .[$c] // empty' \
+        '.benchmarks[]? | select((.run_name | sub("/.*"; "")) == $n and .run_type == "iteration") | .[$c] // empty' \
         "$out/$2.json" 2>/dev/null | sort -g |
         awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' || true
 }
@@ -64,9 +69,9 @@ while read -r b name counter direction aim; do
     [ -n "$b" ] || continue
     [[ "$name" =~ $filter ]] || continue
     values=$(jq -r --arg n "$name" --arg c "$counter" \
-        '.benchmarks[]? | select(.run_name == $n and .run_type == "iteration") | .[$c] // empty' \
+        '.benchmarks[]? | select((.run_name | sub("/.*"; "")) == $n and .run_type == "iteration") | .[$c] // empty' \
         "$out/$name.json" 2>/dev/null | sort -g || true)
-    error=$(jq -r --arg n "$name" '[.benchmarks[]? | select(.run_name == $n and .error_occurred) |
+    error=$(jq -r --arg n "$name" '[.benchmarks[]? | select((.run_name | sub("/.*"; "")) == $n and .error_occurred) |
         .error_message][0] // empty' "$out/$name.json" 2>/dev/null || true)
     if [ -z "$values" ]; then
         printf '%-30s %14s %27s %14s  %s\n' "$name" - - "$direction $aim" "no figure${error:+: $error}"
@@ -84,7 +89,7 @@ while read -r b name counter direction aim; do
         END {
             n = NR; med = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
             met = (dir == "<=") ? (med <= aim) : (med >= aim)
-            fmt = (counter == "per_second") ? "%.4g/s" : "%.3gx"
+            fmt = (counter == "per_second") ? "%.4g/s" : (counter ~ /_per_/) ? "%.3g" : "%.3gx"
             printf "%-30s %14s %27s %14s  %-8s %s\n", name, sprintf(fmt, med),
                 sprintf(fmt " - " fmt, v[1], v[n]), dir " " aim, met ? "met" : "NOT MET", note
         }' <<<"$values")
