@@ -141,41 +141,6 @@ void CheckStory(const std::vector<int16_t>& left, const std::vector<int16_t>& ri
           "the story's voice plays once, whole, before the music");
     std::printf("music starts at %.3f s\n", music_start / RATE);
 
-    // The fade in: the recording's level against the music's own, 100 ms at a time.
-    const std::vector<int16_t> music = tools::DemoMusicSamples();
-    // The music as it plays: the intro, then the loop again and again.
-    std::vector<int16_t> music_left(static_cast<size_t>(4 * RATE));
-    for (size_t i = 0, frame = 0; i < music_left.size(); ++i) {
-        music_left[i] = music[2 * frame];
-        if (++frame == music.size() / 2)
-            frame = tools::DemoSoundLayout::MUSIC_INTRO_FRAMES;
-    }
-    const size_t tenth = static_cast<size_t>(RATE / 10);
-    std::vector<double> gains;
-    // The pause lasts three seconds: the fade (1.5 s) is over well before the chime, even when a
-    // busy machine wakes the fade timer late.
-    for (size_t w = 0; w < 28; ++w)
-        gains.push_back(
-            Decibels(Rms(left, music_start + w * tenth, tenth) / Rms(music_left, w * tenth, tenth)));
-    std::printf("fade in, dB per 100 ms:");
-    for (double g : gains)
-        std::printf(" %.1f", g);
-    std::printf("\n");
-    // -5000 is -50 dB; the default music volume (65) under a fresh installation's master volume
-    // (100) gives -1750, -17.5 dB.
-    Check(std::abs(gains.front() - (-50.0)) < 3.0, "the fade in starts near -50 dB");
-    Check(std::abs(gains.back() - (-17.5)) < 1.0, "the fade in ends at the music volume, -17.5 dB");
-    // Its steps are the music channel's timer ticks, which a busy machine may hold back: the fade
-    // is judged by its shape, not its pace. Rising, and through half a second or more of levels
-    // between its ends (1.5 s when every tick comes on time; a jump passes none).
-    bool rising = true;
-    size_t between = 0;
-    for (size_t w = 1; w < gains.size(); ++w) {
-        rising = rising && gains[w] > gains[w - 1] - 0.3;
-        between += gains[w] > gains.front() + 3.0 && gains[w] < gains.back() - 3.0 ? 1 : 0;
-    }
-    Check(rising && between >= 5, "the level rises step by step");
-
     // The chime after the three-second pause, then each voice in its turn.
     const size_t chime = ToneStart(left, music_start, tools::DemoSoundLayout::EFFECT_HERTZ);
     const size_t chime_end =
@@ -201,6 +166,7 @@ void CheckStory(const std::vector<int16_t>& left, const std::vector<int16_t>& ri
         Check(second + blur >= first_end, "the second voice starts once the first has ended");
     }
 
+    const size_t tenth = static_cast<size_t>(RATE / 10);
     // The music's loop: once the story has spoken, every sample repeats one loop later, over
     // the two loops before the next scene's background voices may join in.
     const size_t loop = tools::DemoSoundLayout::MUSIC_LOOP_FRAMES;
@@ -214,6 +180,85 @@ void CheckStory(const std::vector<int16_t>& left, const std::vector<int16_t>& ri
         differing += left[i] != left[i + loop] ? 1 : 0;
     std::printf("loop seam: %zu samples compared one loop apart, %zu differ\n", compared, differing);
     Check(compared > static_cast<size_t>(RATE) && differing == 0, "the music loops sample for sample");
+
+    // The fade in, 100 ms at a time from the music's start. Its steps are the music channel's
+    // timer ticks, a fixed step each (100 steps of 15 ms, 1.5 s), which a busy machine
+    // holds back: then the fade is slower in the time mixed, and the chime, timed by the pause's
+    // mixed length, may come before the fade has ended (at load 84 the level had only reached
+    // -19.1 dB 2.8 s in). So the fade is judged by its shape and where it ends, not its pace: the
+    // level it starts at, its rise step by step, and the level it settles at and keeps.
+    const std::vector<int16_t> music = tools::DemoMusicSamples();
+    const size_t windows = until > music_start ? (until - music_start) / tenth : 0;
+    // The music as it plays: the intro, then the loop again and again.
+    std::vector<int16_t> music_left(windows * tenth);
+    std::vector<double> music_side(music_left.size());
+    for (size_t i = 0, frame = 0; i < music_left.size(); ++i) {
+        music_left[i] = music[2 * frame];
+        music_side[i] = music[2 * frame] - music[2 * frame + 1];
+        if (++frame == music.size() / 2)
+            frame = tools::DemoSoundLayout::MUSIC_INTRO_FRAMES;
+    }
+    // While the music plays alone (up to the chime), its level is the recording's against the
+    // music's own. Once the chime and the voices join in, the same on both sides, the left less
+    // the right is the music's alone (0.2 of its left): its level is that difference's share of
+    // the music's own (a projection, which the mix's rounding does not bias). The chime's onset
+    // blurs by the tone detector's 20 ms windows.
+    const size_t onset_blur = static_cast<size_t>(0.03 * RATE);
+    size_t alone = windows;
+    if (chime != SIZE_MAX)
+        alone = chime > music_start + onset_blur
+                    ? std::min(windows, (chime - onset_blur - music_start) / tenth)
+                    : 0;
+    std::vector<double> levels;
+    for (size_t w = 0; w < windows; ++w) {
+        const size_t at = w * tenth;
+        if (w < alone) {
+            levels.push_back(Decibels(Rms(left, music_start + at, tenth) / Rms(music_left, at, tenth)));
+            continue;
+        }
+        double product = 0;
+        double power = 0;
+        for (size_t i = at; i < at + tenth; ++i) {
+            product += (left[music_start + i] - right[music_start + i]) * music_side[i];
+            power += music_side[i] * music_side[i];
+        }
+        levels.push_back(Decibels(product / power));
+    }
+    // The level it settles at: the median over the music's loops after the story.
+    const size_t settled_from =
+        from > music_start ? std::min(windows, (from - music_start) / tenth + 1) : windows;
+    std::printf("fade in, dB per 100 ms up to the loops after the story (from %.1f s on, as the chime and "
+                "the voices play, the music's own side):",
+                alone / 10.0);
+    for (size_t w = 0; w < settled_from; ++w)
+        std::printf(" %.1f", levels[w]);
+    std::printf("\n");
+    Check(!levels.empty() && std::abs(levels.front() - (-50.0)) < 3.0, "the fade in starts near -50 dB");
+    double settled = -100.0;
+    if (settled_from < windows) {
+        std::vector<double> part(levels.begin() + static_cast<ptrdiff_t>(settled_from), levels.end());
+        std::nth_element(part.begin(), part.begin() + static_cast<ptrdiff_t>(part.size() / 2), part.end());
+        settled = part[part.size() / 2];
+    }
+    // The fade ends with the first window from which on the level stays where it settled.
+    size_t end = windows;
+    while (end > 0 && std::abs(levels[end - 1] - settled) < 0.3)
+        --end;
+    std::printf("the fade ends %.1f s after the music's start (1.5 s with every tick on time), at %.1f dB\n",
+                end / 10.0, settled);
+    // -5000 is -50 dB; the default music volume (65) under a fresh installation's master volume
+    // (100) gives -1750, -17.5 dB.
+    Check(end < settled_from && std::abs(settled - (-17.5)) < 1.0,
+          "the fade in ends at the music volume, -17.5 dB, and the music stays there");
+    // Rising, and through half a second or more of levels between its ends (1.5 s when every tick
+    // comes on time; a jump passes none).
+    bool rising = true;
+    size_t between = 0;
+    for (size_t w = 1; w < std::min(end + 1, windows); ++w) {
+        rising = rising && levels[w] > levels[w - 1] - 0.3;
+        between += levels[w] > levels.front() + 3.0 && levels[w] < settled - 3.0 ? 1 : 0;
+    }
+    Check(rising && between >= 5, "the level rises step by step");
 }
 
 // The level of one track's tone per 100 ms window (33 and 39.2 cycles of the first two), in dB
