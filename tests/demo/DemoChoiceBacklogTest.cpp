@@ -88,8 +88,9 @@ TEST(DemoChoiceBacklogTest, ALoadFromTheTitleAndQuickLoadsAtTheChoiceKeepItsLine
     HeadlessDemoPlayer x(home, HeadlessDemoPlayer::Frames::Asked);
     x.SetClockRate(4);
     x.StartGame();
-    ASSERT_TRUE(x.WaitFor([](const Frame& frame) { return FrameCellAt(frame, 310, 630) == 1u; }))
-        << x.Account();
+    const auto title = x.WaitFor([](const Frame& frame) { return FrameCellAt(frame, 310, 630) == 1u; });
+    ASSERT_TRUE(title) << x.Account();
+    ASSERT_NE(FrameCellStateAt(*title, 310, 630)->second, 3) << "Continue shut: the quick save was lost";
     ASSERT_TRUE(x.ClickUntil(300, 630, StoryChoiceShown)) << x.Account();
     for (int load = 1; load <= 3; ++load) {
         ASSERT_TRUE(x.ClickUntil(QUICK_SAVE_X, ROW_Y, saved(201 + load))) << x.Account(); // the older move up

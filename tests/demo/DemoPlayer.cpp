@@ -473,8 +473,13 @@ HeadlessDemoPlayer::HeadlessDemoPlayer(const HeadlessDemoHome& home, Frames fram
 
 HeadlessDemoPlayer::~HeadlessDemoPlayer()
 {
-    if (m_game)
-        m_game->Kill();
+    if (!m_game)
+        return;
+    // A game asked to end finishes what it does first (a save it is writing): killed at once, it
+    // left the save half-written, and the next start rightly took it back.
+    if (m_closed)
+        m_game->WaitForEnd(HANG);
+    m_game->Kill();
 }
 
 std::vector<std::pair<uint64_t, fs::path>> HeadlessDemoPlayer::DumpedFrames() const
@@ -668,6 +673,7 @@ void HeadlessDemoPlayer::StartGame(const std::vector<std::string>& environment)
     m_last.reset();
     m_asking = false;
     m_every = false;
+    m_closed = false;
     std::vector<std::string> variables = HeadlessGameEnvironment(Home().Path());
     variables.push_back("VESK_INPUT_SCRIPT=" + m_input.string());
     if (m_frames == Frames::Asked)
@@ -684,6 +690,7 @@ void HeadlessDemoPlayer::Close()
     // Asked to end as the window's close box asks.
     if (m_game)
         m_game->Signal(SIGTERM);
+    m_closed = true;
 }
 
 std::optional<int> HeadlessDemoPlayer::ExitStatus(std::chrono::seconds limit)

@@ -249,5 +249,6 @@ private:
     std::optional<Frame> m_last;
     bool m_asking = false;
     bool m_every = false; // as asked, every frame for now
+    bool m_closed = false; // asked to end since it started
     std::string m_clock_rate = "1";
 };
