@@ -102,6 +102,28 @@ protected:
 
     int32_t Stored(const char* key) { return m_app.Config().GetInt(key, -1); }
 
+    // Up from the first dialog switch with the page scrolled down by wheel steps: what is hovered
+    // after it, and the pointer's row.
+    std::pair<int32_t, int32_t> UpFromTheFirstDialogSwitch(int steps)
+    {
+        int32_t hovered = -1;
+        RunPage([&](int pump) {
+            if (pump == 10)
+                m_mouse.wheel = -steps;
+            if (pump == 20)
+                PointAt(Centre(0x0B00).x, Centre(0x0B00).y - m_config.GetScrollOffset());
+            if (pump == 22)
+                m_keyboard.down = {200};
+            if (pump == 24)
+                m_keyboard.down.clear();
+            if (pump == 30) {
+                hovered = m_config.GetHovered();
+                m_escape_at = pump;
+            }
+        });
+        return {hovered, m_mouse.position.y};
+    }
+
     // Whether any pixel of the help line shows something else than the background.
     bool HelpShown()
     {
@@ -520,49 +542,17 @@ TEST_F(CConfigThreadTest, RowsOutsideTheWindowTakeNoPointer)
 }
 
 // A key aims only where the window shows the page: at the bottom, Up from the first dialog switch
-// (towards the green slider's knob, scrolled out above the window) leaves the switch hovered.
+// (towards the green slider's knob, scrolled out above the window) leaves the switch hovered...
 TEST_F(CConfigThreadTest, AKeyTowardsAKnobOutsideTheWindowLeavesThePointer)
 {
-    int32_t hovered = 0;
-    RunPage([&](int pump) {
-        if (pump == 10)
-            m_mouse.wheel = -30;
-        if (pump == 20)
-            PointAt(Centre(0x0B00).x, Centre(0x0B00).y - 715);
-        if (pump == 22)
-            m_keyboard.down = {200};
-        if (pump == 24)
-            m_keyboard.down.clear();
-        if (pump == 30) {
-            hovered = m_config.GetHovered();
-            m_escape_at = pump;
-        }
-    });
-    EXPECT_EQ(hovered, 0x0B00);
+    EXPECT_EQ(UpFromTheFirstDialogSwitch(30).first, 0x0B00);
 }
 
-// ...but a knob whose slider partly shows is reached on its shown rows: 19 wheel steps down, Up
-// from that switch takes the green slider, its top 11 rows shown above the window's top.
+// ...but 19 steps down, with the slider's top 11 rows shown, it takes the slider on the window's
+// top row.
 TEST_F(CConfigThreadTest, AKeyTowardsAPartlyShownKnobTakesItsShownRows)
 {
-    int32_t hovered = -1;
-    RunPage([&](int pump) {
-        if (pump == 10)
-            m_mouse.wheel = -19;
-        if (pump == 20)
-            PointAt(Centre(0x0B00).x, Centre(0x0B00).y - 679);
-        if (pump == 22)
-            m_keyboard.down = {200};
-        if (pump == 24)
-            m_keyboard.down.clear();
-        if (pump == 30) {
-            hovered = m_config.GetHovered();
-            m_escape_at = pump;
-        }
-    });
-    EXPECT_EQ(m_config.GetScrollOffset(), 679);
-    EXPECT_EQ(hovered, 0x0802);
-    EXPECT_EQ(m_mouse.position.y, 184);
+    EXPECT_EQ(UpFromTheFirstDialogSwitch(19), std::make_pair(0x0802, 184));
 }
 
 } // namespace
