@@ -112,10 +112,7 @@ protected:
                 m_mouse.wheel = -steps;
             if (pump == 20)
                 PointAt(Centre(0x0B00).x, Centre(0x0B00).y - m_config.GetScrollOffset());
-            if (pump == 22)
-                m_keyboard.down = {200};
-            if (pump == 24)
-                m_keyboard.down.clear();
+            TapKey(pump, 22, 200);
             if (pump == 30) {
                 hovered = m_config.GetHovered();
                 m_escape_at = pump;

@@ -369,20 +369,13 @@ TEST_F(CSoundConfigThreadTest, AKeyTowardsAHalfShownKnobTakesItsShownRows)
 {
     int32_t hovered = -1;
     RunPage([&](int pump) {
-        if (pump == 20)
-            PointAt(1660, 200); // on the thumb
-        if (pump == 21)
-            m_mouse.left_down = 1;
-        if (pump == 23)
-            PointAt(1660, 319);
-        if (pump == 26)
-            m_mouse.left_down = 0;
+        // The bar's thumb dragged 119 rows down, then the pointer on her switch.
+        if (pump < 30)
+            PointAt(1660, pump < 23 ? 200 : 319);
+        m_mouse.left_down = pump >= 21 && pump < 26 ? 1 : 0;
         if (pump == 30)
             PointAt(726, 410 + 4 * 132 + 40 - 96 + 21);
-        if (pump == 32)
-            m_keyboard.down = {208};
-        if (pump == 34)
-            m_keyboard.down.clear();
+        TapKey(pump, 32, 208);
         if (pump == 38) {
             hovered = m_sound.GetHovered();
             m_escape_at = pump;

@@ -52,6 +52,14 @@ protected:
     {
         PointAt((area.left + area.right) / 2, (area.top + area.bottom) / 2);
     }
+    // Called at every pump: the key is down from pump `at` for two pumps.
+    void TapKey(int pump, int at, uint32_t code)
+    {
+        if (pump == at)
+            m_keyboard.down = {code};
+        if (pump == at + 2)
+            m_keyboard.down.clear();
+    }
 
     // What effect channel 4 was asked to do, then forgotten.
     std::vector<std::string> TakeOkCancelSounds();
