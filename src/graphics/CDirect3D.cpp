@@ -1,10 +1,13 @@
 #include "graphics/CDirect3D.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "foundation/AppLink.h"
 #include "foundation/ScopedLock.h"
@@ -818,16 +821,69 @@ void CDirect3D::UpdateDrawList(int32_t operation, CSpriteLayer* sprite)
     }
 }
 
+namespace {
+
+// One axis of the window's mapping, both ways.
+struct AxisMapping
+{
+    float scale;
+    int32_t offset;
+
+    LONG ToLogical(LONG window) const
+    {
+        return static_cast<LONG>(static_cast<float>(window - offset) * scale + 0.5f);
+    }
+    LONG ToWindow(LONG logical) const
+    {
+        return static_cast<LONG>(static_cast<float>(logical) / scale + static_cast<float>(offset) + 0.5f);
+    }
+
+    // The window coordinate reading back in [low, high) nearest the wanted one, first by what it
+    // reads back, then by its distance from the wanted coordinate's own pixel.
+    bool Within(LONG wanted, LONG low, LONG high, LONG* window) const
+    {
+        const LONG own = ToWindow(wanted);
+        std::optional<std::pair<LONG, LONG>> best; // how far it reads back, how far it lies
+        for (LONG at = ToWindow(low) - 2; at <= ToWindow(high - 1) + 2; ++at) {
+            const LONG read = ToLogical(at);
+            if (read < low || read >= high)
+                continue;
+            const std::pair<LONG, LONG> distance{std::abs(read - wanted), std::abs(at - own)};
+            if (!best || distance < *best) {
+                best = distance;
+                *window = at;
+            }
+        }
+        return best.has_value();
+    }
+};
+
+} // namespace
+
 POINT CDirect3D::WindowToLogical(POINT window) const
 {
-    const float x = (static_cast<float>(window.x - m_offset_x)) * m_scale_x + 0.5f;
-    const float y = (static_cast<float>(window.y - m_offset_y)) * m_scale_y + 0.5f;
-    return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    return POINT{AxisMapping{m_scale_x, m_offset_x}.ToLogical(window.x),
+                 AxisMapping{m_scale_y, m_offset_y}.ToLogical(window.y)};
 }
 
 POINT CDirect3D::LogicalToWindow(POINT logical) const
 {
-    const float x = static_cast<float>(logical.x) / m_scale_x + static_cast<float>(m_offset_x) + 0.5f;
-    const float y = static_cast<float>(logical.y) / m_scale_y + static_cast<float>(m_offset_y) + 0.5f;
-    return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+    return POINT{AxisMapping{m_scale_x, m_offset_x}.ToWindow(logical.x),
+                 AxisMapping{m_scale_y, m_offset_y}.ToWindow(logical.y)};
+}
+
+bool CDirect3D::LogicalToWindowWithin(POINT logical, const RECT& within, POINT* window) const
+{
+    // Only the screen's own rows and columns: the search walks the window's pixels.
+    const SIZE screen = GetScreenOriginalSize(1);
+    const RECT shown{std::max<LONG>(within.left, 0), std::max<LONG>(within.top, 0),
+                     std::min<LONG>(within.right, screen.cx), std::min<LONG>(within.bottom, screen.cy)};
+    if (shown.left >= shown.right || shown.top >= shown.bottom)
+        return false;
+    POINT found{};
+    if (!AxisMapping{m_scale_x, m_offset_x}.Within(logical.x, shown.left, shown.right, &found.x) ||
+        !AxisMapping{m_scale_y, m_offset_y}.Within(logical.y, shown.top, shown.bottom, &found.y))
+        return false;
+    *window = found;
+    return true;
 }

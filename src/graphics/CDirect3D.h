@@ -124,6 +124,10 @@ public:
     // Window pixels of the client area to logical pixels and back.
     POINT WindowToLogical(POINT window) const;
     POINT LogicalToWindow(POINT logical) const;
+    // The window pixel whose logical point, read back, lies in the logical rectangle (right and
+    // bottom outside it) and nearest the logical point: where the window is smaller than the
+    // screen, whole logical rows and columns read back from no pixel. False when none does.
+    bool LogicalToWindowWithin(POINT logical, const RECT& within, POINT* window) const;
 
     ID3D11Device* GetDevice() const { return m_device.Get(); }
     ID3D11DeviceContext* GetDeviceContext() const { return m_context.Get(); }

@@ -5,6 +5,7 @@
 
 #include "app/CGameWork.h"
 #include "app/CVeskDoc.h"
+#include "graphics/CDirect3D.h"
 #include "graphics/CFontDIB.h"
 #include "graphics/CSpriteLayer.h"
 #include "graphics/SpriteLayerOf.h"
@@ -26,6 +27,8 @@ public:
     using ISystemParts::SharedFont;
     using ISystemParts::ViewImageLayer;
     using ISystemParts::ViewLayer;
+    using ISystemParts::WarpToKnob;
+    using ISystemParts::WarpToVisiblePart;
     using ISystemParts::WorkLayer;
 };
 
@@ -221,6 +224,47 @@ TEST_F(ISystemPartsThreadTest, FlowingTextSkipsEmptyLinesAndAnswersItsHeight)
         expected.Create(0, 0, 400, 200, -1);
         m_page.DrawTextFlow(10, 10, c.same_as, &expected, 40, 30, 0xFFFFFFFF, 0);
         EXPECT_TRUE(SamePixels(drawn, expected)) << c.text;
+    }
+}
+
+// A key's warp lands where the hover, reading the pointer back, finds the target, or leaves the
+// pointer: at 1280 x 720 no pixel reads back as row 184 (its own reads 185), at 1152 x 648 its
+// own reads 183. The list's window starts at row 184; one slider shows one row, one eleven.
+TEST_F(ISystemPartsThreadTest, AKeysWarpLandsWhereTheWindowReadsItBack)
+{
+    const RECT window{0, 184, 1632, 912};
+    const HitArea one_row{0x0802, 200, 150, 600, 185};
+    const HitArea eleven_rows{0x0802, 200, 150, 600, 195};
+    struct Case
+    {
+        int height;
+        const HitArea& slider;
+        bool knob; // else the slider's shown part
+        bool lands;
+    } cases[] = {{720, one_row, true, false},
+                 {720, one_row, false, false},
+                 {720, eleven_rows, true, true},
+                 {648, eleven_rows, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.height << " rows, slider to " << c.slider.Bottom << ", knob " << c.knob);
+        CDirect3D* display = CDirect3D::GetInstance();
+        display->SetScreenMapping(POINT{0, 0}, 1080.0f / static_cast<float>(c.height * 16 / 9),
+                                  1080.0f / static_cast<float>(c.height));
+        const POINT before = display->LogicalToWindow(POINT{1000, 500});
+        PointAt(before.x, before.y);
+        if (c.knob)
+            m_page.WarpToKnob(POINT{400, 160}, &c.slider, 0, window);
+        else
+            m_page.WarpToVisiblePart(c.slider, 0, window);
+        const POINT read = display->WindowToLogical(m_mouse.position);
+        if (c.lands) {
+            EXPECT_TRUE(c.slider.Contains(read.x, read.y) && read.y >= window.top)
+                << read.x << ", " << read.y;
+        } else {
+            EXPECT_EQ(m_mouse.position.x, before.x);
+            EXPECT_EQ(m_mouse.position.y, before.y);
+        }
     }
 }
 

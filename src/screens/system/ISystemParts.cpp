@@ -200,24 +200,32 @@ void ISystemParts::WarpCursorTo(POINT screen)
         mouse->SetPosition(window.x, window.y);
 }
 
+bool ISystemParts::WarpCursorWithin(POINT screen, const RECT& within)
+{
+    POINT window{};
+    if (!CDirect3D::GetInstance()->LogicalToWindowWithin(screen, within, &window))
+        return false;
+    if (IMouse* mouse = InputView->GetMouse())
+        mouse->SetPosition(window.x, window.y);
+    return true;
+}
+
 void ISystemParts::WarpToVisiblePart(const HitArea& area, int32_t offset, const RECT& window)
 {
-    const int32_t left = std::max(area.Left, window.left);
-    const int32_t right = std::min(area.Right, window.right);
-    const int32_t top = std::max(area.Top - offset, window.top);
-    const int32_t bottom = std::min(area.Bottom - offset, window.bottom);
-    if (left < right && top < bottom)
-        WarpCursorTo(POINT{(left + right) / 2, (top + bottom) / 2});
+    const RECT shown{std::max(area.Left, window.left), std::max(area.Top - offset, window.top),
+                     std::min(area.Right, window.right), std::min(area.Bottom - offset, window.bottom)};
+    WarpCursorWithin(POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}, shown);
 }
 
 void ISystemParts::WarpToKnob(POINT knob, const HitArea* slider, int32_t offset, const RECT& window)
 {
     const int32_t y = knob.y - offset;
-    // Without an area, the knob's centre alone.
-    const int32_t top = std::max(slider != nullptr ? slider->Top - offset : y, window.top);
-    const int32_t bottom = std::min(slider != nullptr ? slider->Bottom - offset : y + 1, window.bottom);
-    if (top < bottom)
-        WarpCursorTo(POINT{knob.x, std::clamp(y, top, bottom - 1)});
+    // Without an area, the knob's centre row alone.
+    const RECT shown{slider != nullptr ? std::max(slider->Left, window.left) : window.left,
+                     std::max(slider != nullptr ? slider->Top - offset : y, window.top),
+                     slider != nullptr ? std::min(slider->Right, window.right) : window.right,
+                     std::min(slider != nullptr ? slider->Bottom - offset : y + 1, window.bottom)};
+    WarpCursorWithin(POINT{knob.x, std::clamp(y, shown.top, shown.bottom - 1)}, shown);
 }
 
 int32_t ISystemParts::NearestControl(POINT from, int32_t offset, int32_t last_group, int32_t last_item)

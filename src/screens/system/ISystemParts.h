@@ -119,6 +119,10 @@ protected:
     // The pointer in screen pixels, and a warp of it to a screen point.
     POINT PointerOnScreen();
     void WarpCursorTo(POINT screen);
+    // Warps to the window pixel nearest the screen point that the hover, reading the pointer
+    // back, finds inside the screen rectangle (right and bottom outside); at most window sizes
+    // some screen rows read back from no pixel. False, the pointer left, when no pixel does.
+    bool WarpCursorWithin(POINT screen, const RECT& within);
     // Warps to the centre of what the window shows of a scrolled control's area, moved up by the
     // offset; the pointer stays when none of it shows.
     void WarpToVisiblePart(const HitArea& area, int32_t offset, const RECT& window);
