@@ -346,15 +346,18 @@ bool ISaveLoad::DeleteSlot(uint32_t slot)
     if (!ReadSystemTable(Asked::Delete, system, table))
         return false;
     SaveSlotTable headers(table);
-    const uint32_t last = SlotGroupLast(SlotGroupOf(slot));
-    for (uint32_t n = slot + 1; n <= last; ++n)
-        headers.Copy(n, n - 1);
-    headers.Clear(last);
+    headers.RemoveSlot(slot);
     std::ranges::copy(table, system.Bytes.begin());
+    // With no save left for it to load, the title shuts Continue.
+    const bool continue_shut = headers.ContinueTarget() == 0;
+    if (continue_shut)
+        SetVariable(system, VARIABLE_QUICK_SAVE_MADE, 0);
 
-    if (!SaveStore::CommitDelete(slot, last, system))
+    if (!SaveStore::CommitDelete(slot, SlotGroupLast(SlotGroupOf(slot)), system))
         return false;
     std::ranges::copy(table, TableOf(*live).begin());
+    if (continue_shut)
+        SetVariable(*live, VARIABLE_QUICK_SAVE_MADE, 0);
     RecountSlots();
     return true;
 }
@@ -408,7 +411,13 @@ void ISaveLoad::ContinueGame()
     FlagBuffer system;
     if (!ReadSystemFileFor(Asked::Load, system))
         return;
-    m_scratch_slot = SaveSlotTable(system.Bytes).GetContinue();
+    m_scratch_slot = SaveSlotTable(system.Bytes).ContinueTarget();
+    if (m_scratch_slot == 0) {
+        // Kept lit by a system file written before deletes shut it: nothing to load, so it shuts.
+        if (FlagBuffer* live = LiveState())
+            SetVariable(*live, VARIABLE_QUICK_SAVE_MADE, 0);
+        return;
+    }
     ISelect::OnDecide();
     LoadSlot(m_scratch_slot);
 }

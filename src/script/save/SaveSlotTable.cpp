@@ -159,6 +159,44 @@ int32_t SaveSlotTable::CountUsed(int32_t group) const
     return count;
 }
 
+void SaveSlotTable::RemoveSlot(uint32_t slot)
+{
+    if (slot < SLOT_FIRST || slot > SLOT_LAST)
+        return;
+    const uint32_t last = SlotGroupLast(SlotGroupOf(slot));
+    for (uint32_t n = slot + 1; n <= last; ++n)
+        Copy(n, n - 1);
+    Clear(last);
+    uint16_t named = GetContinue();
+    if (named == slot)
+        named = 0;
+    else if (named > slot && named <= last)
+        --named; // its save moved down with the others
+    SetContinue(named);
+    SetContinue(ContinueTarget());
+}
+
+uint16_t SaveSlotTable::ContinueTarget() const
+{
+    const uint16_t named = GetContinue();
+    if (named >= SLOT_FIRST && named <= SLOT_LAST && IsUsed(named))
+        return named;
+    // A group's first used slot is its newest save; the two groups compare by saving time.
+    const auto saved_at = [this](uint32_t slot) {
+        const SaveSlotHeader header = Get(slot);
+        return std::array{header.Year, header.Month, header.Day, header.Hour, header.Minute, header.Second};
+    };
+    uint32_t newest = 0;
+    for (const int32_t group : {0, 2}) {
+        uint32_t slot = SlotGroupFirst(group);
+        while (slot <= SlotGroupLast(group) && !IsUsed(slot))
+            ++slot;
+        if (slot <= SlotGroupLast(group) && (newest == 0 || saved_at(slot) > saved_at(newest)))
+            newest = slot;
+    }
+    return static_cast<uint16_t>(newest);
+}
+
 uint16_t SaveSlotTable::GetLastSaved() const
 {
     return m_bytes.size() >= SLOT_TABLE_SIZE ? GetU16(m_bytes.data() + SLOT_LAST_SAVED_OFFSET) : 0;

@@ -92,6 +92,13 @@ public:
     void Clear(uint32_t slot);
     // The used run from the group's first slot.
     int32_t CountUsed(int32_t group) const;
+    // A delete: the later slots of its group move one down and the last is cleared. The continue
+    // slot follows the save it names; when that save is the one removed, it names ContinueTarget.
+    void RemoveSlot(uint32_t slot);
+    // The save Continue loads: the continue slot's, or, where that slot holds none (none left
+    // there, or a file written while deletes left the pointer behind), the newest manual or quick
+    // save by the time it was saved. 0 when no such save is left.
+    uint16_t ContinueTarget() const;
 
     uint16_t GetLastSaved() const;
     void SetLastSaved(uint16_t slot);

@@ -72,8 +72,8 @@ TEST_F(CTitleThreadTest, SaveGatesDrawContinueAndLoadDisabledAndMakeThemInert)
                       [this] { TakeOkCancelSounds(); }, Click(MAIN, 1),
                       [&] {
                           EXPECT_EQ(TakeOkCancelSounds().empty(), c.quick_save == 0) << "continue's sound";
-                          // A slot that does not load leaves the title open with the item normal.
-                          EXPECT_EQ(ShownAt(Area(MAIN, 1)), Cell(0, 1, c.quick_save ? 0 : 3));
+                          // Without a save to load the title stays open and Continue shuts.
+                          EXPECT_EQ(ShownAt(Area(MAIN, 1)), Cell(0, 1, 3));
                       },
                       Click(MAIN, 2),
                       Key(1), // leaves the load screen the item opened (on the title itself: nothing)

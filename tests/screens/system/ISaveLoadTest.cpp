@@ -1596,18 +1596,6 @@ TEST_F(ISaveLoadThreadTest, LoadsCheckBeforeTheyChangeAnything)
     EXPECT_EQ(m_messages, (std::vector<std::string>{"オートセーブ50番のセーブデータはありません。",
                                                     "02番のセーブデータは読み込めません。\n" +
                                                         Path("FLAG002") + " が壊れています"}));
-    // Continue slots out of range are refused the same way.
-    const std::vector<uint8_t> sound_table = SystemTable();
-    for (uint16_t continue_slot : {0, 301}) {
-        table = sound_table;
-        SaveSlotTable(table).SetContinue(continue_slot);
-        PutSystemTable(table);
-        m_messages.clear();
-        EXPECT_EQ(LoadCode([&] { m_load.ContinueGame(); }), -1);
-        EXPECT_EQ(m_messages.size(), 1u);
-    }
-    PutSystemTable(sound_table);
-
     // A sound quick load restores the state and the script stack, keeps what was seen, and
     // turns skipping off.
     SetConfigOneMes(1);
@@ -1630,6 +1618,36 @@ TEST_F(ISaveLoadThreadTest, LoadsCheckBeforeTheyChangeAnything)
     // Continue loads the continue slot: slot 1 after the manual save.
     EXPECT_EQ(LoadCode([&] { m_load.ContinueGame(); }), CVeskDoc::DOCUMENT_RESTORE_STACK);
     EXPECT_EQ(State().Money(), 42);
+}
+
+// The steps: a quick save, a manual save, the manual save deleted; then every save gone.
+TEST_F(ISaveLoadThreadTest, ContinueLoadsTheNewestSaveLeftAndShutsWithNone)
+{
+    Mark(1);
+    ASSERT_TRUE(m_save.QuickSave());
+    Mark(2);
+    ASSERT_TRUE(m_save.SaveNew("a"));
+    // The delete moves the pointer; a file kept by deletes that left it behind names nothing.
+    for (const int32_t stale : {-1, 0, 1, 301}) {
+        ASSERT_TRUE(m_save.DeleteSlot(1));
+        std::vector<uint8_t> table = SystemTable();
+        if (stale >= 0)
+            SaveSlotTable(table).SetContinue(static_cast<uint16_t>(stale));
+        PutSystemTable(table);
+        EXPECT_EQ(LoadCode([&] { m_load.ContinueGame(); }), CVeskDoc::DOCUMENT_RESTORE_STACK);
+        EXPECT_EQ(State().Money(), 1) << stale;
+        ASSERT_TRUE(m_save.SaveNew("a"));
+    }
+    ASSERT_TRUE(m_save.DeleteSlot(201));
+    ASSERT_TRUE(m_save.DeleteSlot(1));
+    FlagBuffer system;
+    ASSERT_TRUE(ReadFlag("FLAG000", system));
+    EXPECT_EQ(system.Variables.at(VARIABLE_QUICK_SAVE_MADE).Integer, 0);
+    EXPECT_EQ(State().Variables[VARIABLE_QUICK_SAVE_MADE].Integer, 0);
+    State().Variables[VARIABLE_QUICK_SAVE_MADE] = ScriptValue::FromInteger(1); // a file kept it lit
+    EXPECT_EQ(LoadCode([&] { m_load.ContinueGame(); }), -1);
+    EXPECT_EQ(State().Variables[VARIABLE_QUICK_SAVE_MADE].Integer, 0);
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(ISaveLoadThreadTest, ThumbnailIsTheAreaAverageBottomUpWithCovers)

@@ -108,3 +108,28 @@ TEST(SaveSlotTableTest, PointersCountsAndClears)
     view.Put(301, SaveSlotHeader{1});
     EXPECT_FALSE(view.IsUsed(301));
 }
+
+TEST(SaveSlotTableTest, TheContinueSlotFollowsItsSaveThroughDeletes)
+{
+    // Manual saves of days 3, 2 and 1, an auto save of day 9 and a quick save of day 4.
+    std::vector<uint8_t> saves(SLOT_TABLE_SIZE);
+    for (const auto& [slot, day] : {std::pair{1u, 3}, {2u, 2}, {3u, 1}, {101u, 9}, {201u, 4}})
+        SaveSlotTable(saves).Put(slot, SaveSlotHeader{.Used = 1, .Day = static_cast<uint16_t>(day)});
+    struct Case
+    {
+        uint32_t deleted;
+        uint16_t named, after;
+    };
+    // A newer save, an older one, its own (the newest left by its day; autos are not continued).
+    for (const Case c : {Case{1, 2, 1}, {3, 2, 2}, {2, 2, 201}, {201, 201, 1}, {1, 7, 201}}) {
+        std::vector<uint8_t> table = saves;
+        SaveSlotTable view(table);
+        view.SetContinue(c.named);
+        view.RemoveSlot(c.deleted);
+        EXPECT_EQ(view.GetContinue(), c.after) << c.deleted << " " << c.named;
+    }
+    SaveSlotTable view(saves);
+    for (const uint32_t slot : {1u, 1u, 1u, 201u})
+        view.RemoveSlot(slot);
+    EXPECT_EQ(view.GetContinue(), 0); // none left
+}
