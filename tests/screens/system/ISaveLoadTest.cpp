@@ -1620,7 +1620,7 @@ TEST_F(ISaveLoadThreadTest, LoadsCheckBeforeTheyChangeAnything)
     EXPECT_EQ(State().Money(), 42);
 }
 
-// The steps: a quick save, a manual save, the manual save deleted; then every save gone.
+// A quick save, a manual save, the manual save deleted and Continue; then every save gone.
 TEST_F(ISaveLoadThreadTest, ContinueLoadsTheNewestSaveLeftAndShutsWithNone)
 {
     Mark(1);
