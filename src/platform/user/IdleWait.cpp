@@ -132,7 +132,8 @@ public:
             return QUIET_REST_MS;
         return uint32_t{1} << m_quiet;
     }
-    bool Animating() const { return Bound() < QUIET_REST_MS; }
+    // Whether a bound is a frame's pace, not the long bound.
+    static bool IsPace(uint32_t bound) { return bound < QUIET_REST_MS; }
     void Input() { m_quiet = 0; }
     void Quiet() { m_quiet = std::min<uint32_t>(m_quiet + 1, FRAME_STEPS + 1); }
     void Active() { m_quiet = 0; }
@@ -149,13 +150,30 @@ public:
         if (m_turns_at_once > 0)
             --m_turns_at_once;
     }
+    // A rest that takes a note whose time has come answers it, but need not be the loop's turn: a
+    // loop preempted past its note before its first sleep answers it there, and its next sleep,
+    // before it comes to the step, has no note left. Until a rest takes a note again, the rests
+    // without one only yield and then keep the frames' pace: the step already due is taken within
+    // a frame's time, not after the long bound.
+    void NoteTaken(bool come) { m_after_answer = come ? 0 : ANSWER_PACE_OUT; }
+    uint32_t UnnotedBound(uint32_t bound)
+    {
+        if (m_after_answer == ANSWER_PACE_OUT)
+            return bound;
+        const uint32_t pace = m_after_answer == 0 ? 0 : uint32_t{1} << (m_after_answer - 1);
+        ++m_after_answer;
+        return std::min(bound, pace);
+    }
 
 private:
     // 1, 2, 4, 8 and 16 ms: a frame's time after the last present.
     static constexpr uint32_t FRAME_STEPS = 4;
     static constexpr uint32_t QUIET_REST_MS = 1000;
+    // A yield, then the frames' pace.
+    static constexpr uint32_t ANSWER_PACE_OUT = FRAME_STEPS + 2;
     uint32_t m_quiet = 0;
     uint32_t m_turns_at_once = 0;
+    uint32_t m_after_answer = ANSWER_PACE_OUT;
 };
 
 RestPacing& Pacing()
@@ -194,14 +212,18 @@ bool WaitOnMainThread(uint32_t min_ms)
         s_inputs_taken = taken;
         Pacing().Input();
     }
+    uint32_t bound = Pacing().Bound();
+    if (due)
+        Pacing().NoteTaken(static_cast<int32_t>(*due - timeGetTime()) <= 0);
+    else
+        bound = Pacing().UnnotedBound(bound);
     // Turn-counted scripts keep their millisecond a turn, however soon a loop wants to turn.
-    const RestRange range =
-        RestLimit(Pacing().Bound(), due, TurnsCounted() ? std::max<uint32_t>(min_ms, 1) : min_ms);
+    const RestRange range = RestLimit(bound, due, TurnsCounted() ? std::max<uint32_t>(min_ms, 1) : min_ms);
     using RestBound = WindowManager::RestBound;
-    manager.CountRest(range.limit == 0       ? RestBound::AtOnce
-                      : range.by_note        ? RestBound::Note
-                      : Pacing().Animating() ? RestBound::Pace
-                                             : RestBound::Long);
+    manager.CountRest(range.limit == 0            ? RestBound::AtOnce
+                      : range.by_note             ? RestBound::Note
+                      : RestPacing::IsPace(bound) ? RestBound::Pace
+                                                  : RestBound::Long);
     Pacing().Rested();
     const WindowManager::IdleWake wake = manager.IdleWait(range.limit);
     bool ended_by_input = false;

@@ -126,6 +126,19 @@ protected:
         }
     }
 
+    // The pace after the window's last picture (rests of 1, 2, 4, 8 and 16 ms) runs out, and no
+    // note is left for the next rest.
+    static void RunPaceOut()
+    {
+        TakeNotesDue();
+        RecordingWindow::PumpAll(false);
+        NoteFramePresented();
+        const uint32_t quiet = timeGetTime() + 100;
+        NoteDueTime(quiet);
+        RestsUntil(quiet);
+        TakeNotesDue();
+    }
+
     RecordingWindow m_window;
     HWND m_view = nullptr;
 };
@@ -292,10 +305,11 @@ TEST_F(IdleWaitThreadTest, ALoopSteppingAtItsNotesRestsOnceAStep)
         NoteDueTime(last_step + INTERVAL_MS + 1);
         rest(1);
     }
-    // The long bound goes unchecked: a loop preempted past its note before it rests takes that
-    // note with the sleep's millisecond, and its pump's rest then has no note to end it.
+    // A loop preempted past its note before it rests takes that note with the sleep's
+    // millisecond, and its pump's rest, with no note left, only yields.
     EXPECT_EQ(rests.note, static_cast<uint64_t>(STEPS)) << rests;
     EXPECT_EQ(rests.pace, 0u) << rests;
+    EXPECT_EQ(rests.long_bound, 0u) << rests;
     while (TakeDueTime())
         Sleep(1);
 }
@@ -352,6 +366,27 @@ TEST_F(IdleWaitThreadTest, AStepNotedAfterAnOlderNoteCameUnansweredRestsUntilThe
     EXPECT_EQ(rests.pace, 0u) << rests;
     EXPECT_EQ(rests.note, 1u) << rests;
     TakeNotesDue();
+}
+
+// The modal loops' shape: a turn notes when its step is due, then rests (Sleep(1)) and pumps
+// (Sleep(0)) before it comes to the step. Held past its note before it rests (a busy machine
+// preempts it), it has the note answered by the first sleep; the second, with no note left,
+// rested the long bound, and the step already due waited a second.
+TEST_F(IdleWaitThreadTest, ALoopHeldPastItsNoteTakesItsStepWithinTheFramesPace)
+{
+    RunPaceOut();
+    const uint32_t due = timeGetTime() + 20;
+    NoteDueTime(due);
+    while (static_cast<int32_t>(timeGetTime() - due) < 3) {
+    }
+    const Rests rests = RestsOf([] {
+        Sleep(1);
+        Sleep(0);
+    });
+    EXPECT_LT(static_cast<int32_t>(timeGetTime() - due), 500) << "ms from the note to the step";
+    EXPECT_EQ(rests.note, 1u) << rests;
+    EXPECT_EQ(rests.at_once, 1u) << rests;
+    EXPECT_EQ(rests.long_bound, 0u) << rests;
 }
 
 // The settings' sample at full speed: a character each turn, its step noted already due. A turn
