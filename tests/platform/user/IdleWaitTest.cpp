@@ -389,6 +389,26 @@ TEST_F(IdleWaitThreadTest, ALoopHeldPastItsNoteTakesItsStepWithinTheFramesPace)
     EXPECT_EQ(rests.long_bound, 0u) << rests;
 }
 
+// The counts judge what set each rest's length; its length itself, loosely: a note 200 ms ahead
+// ends the rest after its time and within 2 s, and the long bound's rest (a second) within 2 s.
+TEST_F(IdleWaitThreadTest, ARestLastsUntilWhatBoundedIt)
+{
+    RunPaceOut();
+    const uint32_t due = timeGetTime() + 200;
+    NoteDueTime(due);
+    uint64_t start = RealMicroseconds();
+    EXPECT_EQ(RestsOf([] { Sleep(0); }).note, 1u);
+    EXPECT_GE(static_cast<int32_t>(timeGetTime() - due), 0) << "the rest ended before its note";
+    EXPECT_LT(RealMicroseconds() - start, 2'000'000u);
+    // The rests after the note's answer keep the frames' pace; then one rests the long bound.
+    for (int rest = 0; rest < 10; ++rest) {
+        start = RealMicroseconds();
+        if (RestsOf([] { Sleep(0); }).long_bound == 1)
+            break;
+    }
+    EXPECT_LT(RealMicroseconds() - start, 2'000'000u);
+}
+
 // The settings' sample at full speed: a character each turn, its step noted already due. A turn
 // costs the millisecond of the sleep after its step; the pump's rest before the next step only
 // yields (it rested a frame's pace more, a millisecond and up).
