@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 rounds="${BENCH_ROUNDS:-5}"
 filter="${BENCH_FILTER:-.}"
 
-# binary  benchmark  counter  direction  aim
+# binary  benchmark  counter  direction  aim (direction "in": an aim "low..high", met both ways)
 AIMS="
 screens    BM_QuickSave          ratio_to_floor    <= 2.5
 screens    BM_DrawTownMapFrame   ratio_to_baseline <= 4
@@ -24,10 +24,10 @@ screens    BM_BacklogOpen        ratio_to_baseline <= 3
 screens    BM_BacklogOpenOverOtherDrawing ratio_to_baseline <= 3
 foundation BM_LzssDecode         ratio_to_baseline <= 0.4
 graphics   BM_DecodeAkbIntoNewLayer ratio_to_baseline <= 2.3
-platform   BM_IdleLoopSteppingAtItsNotes wakes_per_step <= 1.1
-platform   BM_IdleStepFramesRestUntilTheNextStep wakes_per_step <= 1.1
-platform   BM_IdleLoopSteppingAtOnce wakes_per_step <= 1.1
-platform   BM_IdleNoteWithMusicPlaying wakes_per_step <= 1.1
+platform   BM_IdleLoopSteppingAtItsNotes wakes_per_step in 0.9..1.1
+platform   BM_IdleStepFramesRestUntilTheNextStep wakes_per_step in 0.9..1.1
+platform   BM_IdleLoopSteppingAtOnce wakes_per_step in 0.9..1.1
+platform   BM_IdleNoteWithMusicPlaying wakes_per_step in 0.9..1.1
 "
 
 # Why an aim cannot be met where the work it measures cannot shrink: printed under a figure
@@ -88,7 +88,9 @@ while read -r b name counter direction aim; do
         { v[NR] = $1 }
         END {
             n = NR; med = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-            met = (dir == "<=") ? (med <= aim) : (med >= aim)
+            if (dir == "<=") met = med <= aim
+            else if (dir == ">=") met = med >= aim
+            else { split(aim, range, /\.\./); met = med >= range[1] + 0 && med <= range[2] + 0 }
             fmt = (counter == "per_second") ? "%.4g/s" : (counter ~ /_per_/) ? "%.3g" : "%.3gx"
             printf "%-30s %14s %27s %14s  %-8s %s\n", name, sprintf(fmt, med),
                 sprintf(fmt " - " fmt, v[1], v[n]), dir " " aim, met ? "met" : "NOT MET", note

@@ -3,7 +3,7 @@
 // length. The count of wakes is measured here rather than tested: a busy machine that preempts a
 // turn past its note, or wakes a rest late, changes it. "wakes_per_step" is the thread's voluntary
 // context switches (its sleeps that ended) over the loop's steps; a loop woken only for its steps
-// has 1.
+// has 1, and a rest that spins instead of sleeping has none, so each is aimed at 1 both ways.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
