@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -572,55 +573,52 @@ TEST_F(NullAudioDeviceThreadTest, AVoiceStartedDuringARestBeginsWhenItWasStarted
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return done();
     };
-    // A rest can run out at its limit just before the start; then the start is tried again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        setenv("VESK_SOUND_DUMP", path.c_str(), 1); // everything mixed from the device's start
-        const uint64_t created_from = platform::GetLayerTime();
-        IDirectSound8* device = nullptr;
-        ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
-        const uint64_t created_to = platform::GetLayerTime();
-        unsetenv("VESK_SOUND_DUMP");
-        device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);
-        platform::NullAudioDevice* null = platform::GetNullAudioDevice();
-        ASSERT_NE(null, nullptr);
-        WAVEFORMATEX format = Pcm(2, 44100, 16);
-        DSBUFFERDESC description{sizeof(DSBUFFERDESC), 0, 4000, 0, &format, GUID_NULL};
-        IDirectSoundBuffer* buffer = nullptr;
-        ASSERT_EQ(device->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
-        void* part = nullptr;
-        DWORD bytes = 0;
-        ASSERT_EQ(buffer->Lock(0, 4000, &part, &bytes, nullptr, nullptr, 0), DS_OK);
-        std::fill_n(static_cast<int16_t*>(part), bytes / 2, int16_t{1000});
-        buffer->Unlock(part, bytes, nullptr, 0);
+    // The rest lasts until the start: a busy machine cannot let it run out first.
+    platform::NullAudioDevice::SetSilentRestLimit(std::chrono::minutes(1));
+    const std::shared_ptr<void> restore(
+        nullptr, [](void*) { platform::NullAudioDevice::SetSilentRestLimit(std::chrono::seconds(1)); });
+    setenv("VESK_SOUND_DUMP", path.c_str(), 1); // everything mixed from the device's start
+    const uint64_t created_from = platform::GetLayerTime();
+    IDirectSound8* device = nullptr;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
+    const uint64_t created_to = platform::GetLayerTime();
+    unsetenv("VESK_SOUND_DUMP");
+    device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);
+    platform::NullAudioDevice* null = platform::GetNullAudioDevice();
+    ASSERT_NE(null, nullptr);
+    WAVEFORMATEX format = Pcm(2, 44100, 16);
+    DSBUFFERDESC description{sizeof(DSBUFFERDESC), 0, 4000, 0, &format, GUID_NULL};
+    IDirectSoundBuffer* buffer = nullptr;
+    ASSERT_EQ(device->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
+    void* part = nullptr;
+    DWORD bytes = 0;
+    ASSERT_EQ(buffer->Lock(0, 4000, &part, &bytes, nullptr, nullptr, 0), DS_OK);
+    std::fill_n(static_cast<int16_t*>(part), bytes / 2, int16_t{1000});
+    buffer->Unlock(part, bytes, nullptr, 0);
 
-        ASSERT_TRUE(wait_for([&] { return null->IsResting(); }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a stretch of silence to keep
-        const uint64_t rests = null->RestsEndedByStart();
-        const uint64_t play_from = platform::GetLayerTime();
-        buffer->Play(0, 0, DSBPLAY_LOOPING);
-        const uint64_t play_to = platform::GetLayerTime();
-        DWORD played = 0;
-        EXPECT_TRUE(
-            wait_for([&] { return buffer->GetCurrentPosition(&played, nullptr) == DS_OK && played > 0; }));
-        const bool started_in_rest = null->RestsEndedByStart() > rests;
-        buffer->Release();
-        device->Release(); // closes the dump
-        if (!started_in_rest)
-            continue;
+    EXPECT_TRUE(wait_for([&] { return null->IsResting(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a stretch of silence to keep
+    const uint64_t rests = null->RestsEndedByStart();
+    const uint64_t play_from = platform::GetLayerTime();
+    buffer->Play(0, 0, DSBPLAY_LOOPING);
+    const uint64_t play_to = platform::GetLayerTime();
+    DWORD played = 0;
+    EXPECT_TRUE(
+        wait_for([&] { return buffer->GetCurrentPosition(&played, nullptr) == DS_OK && played > 0; }));
+    EXPECT_TRUE(wait_for([&] { return null->RestsEndedByStart() > rests; }))
+        << "the start fell inside a rest";
+    buffer->Release();
+    device->Release(); // closes the dump
 
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(file)),
-                                       std::istreambuf_iterator<char>());
-        ASSERT_GT(wav.size(), 44u);
-        size_t first = 0;
-        while (44 + first * 4 + 2 <= wav.size() && wav[44 + first * 4] == 0 && wav[45 + first * 4] == 0)
-            ++first;
-        ASSERT_LT(44 + first * 4, wav.size()) << "the voice was never heard";
-        EXPECT_GE(first + 1, (play_from - created_to) * 44100 / 1000);
-        EXPECT_LE(first, (play_to - created_from) * 44100 / 1000 + 1);
-        return;
-    }
-    GTEST_SKIP() << "no start fell inside a rest";
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(wav.size(), 44u);
+    size_t first = 0;
+    while (44 + first * 4 + 2 <= wav.size() && wav[44 + first * 4] == 0 && wav[45 + first * 4] == 0)
+        ++first;
+    ASSERT_LT(44 + first * 4, wav.size()) << "the voice was never heard";
+    EXPECT_GE(first + 1, (play_from - created_to) * 44100 / 1000);
+    EXPECT_LE(first, (play_to - created_from) * 44100 / 1000 + 1);
 }
 
 // A looping stereo buffer on the headless device, notified at its start and its middle, playing

@@ -7,6 +7,7 @@
 #include "platform/kernel/VirtualClock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -17,6 +18,7 @@ namespace {
 
 std::mutex g_registry_mutex;             // guards g_devices
 std::vector<NullAudioDevice*> g_devices; // not owned: newest last
+std::atomic<int64_t> g_silent_rest_limit_ms{1000};
 
 } // namespace
 
@@ -275,7 +277,7 @@ void NullAudioDevice::CatchUp()
 void NullAudioDevice::RestWhileSilent(std::stop_token stop)
 {
     // A start ends the rest at once, so its length only sets how often silence is counted.
-    constexpr auto REST_LIMIT = std::chrono::milliseconds(1000);
+    const std::chrono::milliseconds limit(g_silent_rest_limit_ms.load());
     // Armed before the look at the voices: a start after the look ends the rest at once.
     {
         std::lock_guard rest(m_rest_mutex);
@@ -292,7 +294,7 @@ void NullAudioDevice::RestWhileSilent(std::stop_token stop)
         std::unique_lock rest(m_rest_mutex);
         if (silent) {
             m_resting = true;
-            m_rest_wake.wait_for(rest, stop, REST_LIMIT, [this] { return m_start_seen; });
+            m_rest_wake.wait_for(rest, stop, limit, [this] { return m_start_seen; });
             m_resting = false;
         }
         m_rest_armed = false;
@@ -325,6 +327,11 @@ bool NullAudioDevice::IsResting() const
 {
     std::lock_guard rest(m_rest_mutex);
     return m_resting;
+}
+
+void NullAudioDevice::SetSilentRestLimit(std::chrono::milliseconds limit)
+{
+    g_silent_rest_limit_ms = limit.count();
 }
 
 uint64_t NullAudioDevice::RestsEndedByStart() const

@@ -19,6 +19,7 @@
 
 #include "platform/dsound/AudioDevice.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,9 @@ public:
     // (the others ended at their limit): a test starts a voice inside a rest on purpose.
     bool IsResting() const;
     uint64_t RestsEndedByStart() const;
+    // The longest rest while nothing plays (a second), for the rests that begin after the call: a
+    // test that starts a voice inside a rest lengthens it, so that the rest cannot run out first.
+    static void SetSilentRestLimit(std::chrono::milliseconds limit);
     // How many times the helper woke to follow the clock.
     uint64_t FollowWakes() const;
     // Whether the helper rests while voices play until the next event it planned for, no change
