@@ -4,6 +4,8 @@
 # sudo and clang-format come first on PATH, and dpkg answers for them as Debian 12 does (packages
 # of the same names, neither essential, priority optional), so the check is judged alike whether
 # the machine has them or not; without them it is TestsStartOnlyProgramsTheTestCommandInstalls.
+# So do stand-ins for open and print (mailcap's, on many machines): words of the programs that
+# the tests hand to perl and awk, which start nothing.
 #   test_programs_sudo_test.sh <source folder>
 set -euo pipefail
 src=$1
@@ -17,7 +19,7 @@ fail() {
 
 export STAND_INS="$fake/bin"
 mkdir "$STAND_INS"
-for program in sudo clang-format; do
+for program in sudo clang-format open print; do
     printf '#!/bin/sh\nexit 0\n' >"$STAND_INS/$program"
     chmod +x "$STAND_INS/$program"
 done
@@ -47,7 +49,8 @@ copy="$fake/copy"
 mkdir -p "$copy/fuzz"
 cp -r "$src/scripts" "$src/tests" "$src/demo" "$copy/"
 cp "$src/fuzz/CMakeLists.txt" "$copy/fuzz/"
-printf '%s\n' '#!/bin/sh' 'clang-format --version' >"$copy/tests/scripts/format_test.sh"
+printf '%s\n' '#!/bin/sh' "perl -e 'my \$in; open \$in, \$0'" "awk '{ n++; print }' /dev/null" \
+    'clang-format --version' >"$copy/tests/scripts/format_test.sh"
 said=$(PATH="$STAND_INS:$PATH" bash "$check" "$copy" 2>&1) && fail "a test that starts clang-format passes: $said"
 [ "$(grep -c '^FAIL' <<<"$said")" = 1 ] && grep -q "^FAIL: clang-format ($STAND_INS/clang-format, started by tests/scripts/format_test.sh) comes from clang-format," <<<"$said" ||
     fail "not clang-format alone named: $said"

@@ -30,8 +30,9 @@ mapfile -t cpp_files < <(find "$src/tests" -name '*.cpp' -o -name '*.h' | sort)
 cmake_files=("$src/tests/CMakeLists.txt" "$src/demo/CMakeLists.txt" "$src/fuzz/CMakeLists.txt")
 
 # The words in a command's place: a line's start, after ; & | ( ` $( and the shell's keywords, and
-# absolute paths of programs anywhere; in C++, inside the strings of a std::system statement and
-# the names handed to Installed("..."); in CMake, after COMMAND.
+# absolute paths of programs anywhere, but inside the programs handed to perl and awk, whose words
+# start nothing; in C++, inside the strings of a std::system statement and the names handed to
+# Installed("..."); in CMake, after COMMAND.
 mapfile -t found < <(perl -e '
     my %seen;
     sub note {
@@ -53,11 +54,18 @@ mapfile -t found < <(perl -e '
         # Functions the scripts define are not programs.
         for (@lines) { $seen{"()$1"} = 1 if /^\s*(?:function\s+)?([A-Za-z_][\w-]*)\s*\(\)/; }
         s/\s#\s.*$// for @lines;
+        # Variables that hold a program handed to perl -e.
+        my @programs = join("", @lines) =~ m{\bperl\b[^\n]*?\s-\w*e\s+"?\$\{?(\w+)}g;
         # What a message says is not run: a double-quoted string runs only its $( ) and ` `.
         s/("(?:[^"\\]|\\.)*")/runs($1)/ge for @lines;
         my $text = join("", @lines);
         # Nor the words of an array that spans lines (a list of packages).
         $text =~ s/^\s*\w+=\(\s*\n.*?^\s*\)//msg;
+        # Nor those of a program that perl or awk runs: the first single-quoted word after either,
+        # or a single-quoted string put in a variable that perl -e is given.
+        my $gap = qr{(?:[ \t]|\\\n)+};
+        $text =~ s{(\b(?:perl|[gm]?awk)\b(?:$gap[^\s\x27;&|<>]+)*?$gap)\x27[^\x27]*\x27}{$1\x27\x27}g;
+        $text =~ s{^(\s*(?:local\s+)?\Q$_\E=)\x27[^\x27]*\x27}{$1\x27\x27}mg for @programs;
         words($text, $file);
     }
     for my $file (@$cpp) {
