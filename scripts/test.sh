@@ -56,15 +56,26 @@ source ../scripts/leftovers.sh
 # run and of no other.
 run_mark="VESK_TEST_RUN=$$-$(date +%s%N)"
 source ../scripts/tests-tmp.sh
+# A signal stops the run where it is: the programs the tests started end, and what their X servers
+# and sound library left goes, unnamed (a stopped test's files are no fault), before its folder.
+stop_run() {
+    # Before the watch, the run has started nothing.
+    [ -n "${watch:-}" ] || return 0
+    leftovers_end_marked "$run_mark" "$x_dir" "$x_servers"
+    leftovers_remove_x_files "$x_servers" "$x_dir" /tmp
+    leftovers_remove_pulse_folders "$pulse_folders"
+} 2>/dev/null
 # The tests' temporary folders go into a folder of this run's own, so what is left in it is this
-# run's and of no other run beside it; it goes with the run. Unless TMPDIR names a place, it lies
-# in memory where the machine has room and allows it: the save tests flush every file and folder
-# they write, and a disk's sync time, which tells them nothing, was most of their time.
-tests_tmp=$(mktemp -d "$(tests_tmp_root)/vesk-run-XXXXXX")
+# run's and of no other run beside it; it goes with the run, however the run ends. Unless TMPDIR
+# names a place, it lies in memory where the machine has room and allows it: the save tests flush
+# every file and folder they write, and a disk's sync time, which tells them nothing, was most of
+# their time.
+tests_tmp_make report_time stop_run
 # The X servers the tests start, noted while they listen, and the sound library's folders they
 # make in /tmp, noted while their links tie them to the run; started before the mark is exported,
 # so the watch does not carry it. It ends with this shell.
 x_dir=/tmp/.X11-unix
+# shellcheck disable=SC2154 # tests_tmp_make sets it
 x_servers="$tests_tmp/x-servers"
 pulse_folders="$tests_tmp/pulse-folders"
 leftovers_watch "$x_dir" "$run_mark" "$x_servers" /tmp "$tests_tmp" "$pulse_folders" &
@@ -76,7 +87,7 @@ export VESK_TEST_WRITTEN_CACHE="$tests_tmp/written"
 # The sound library's client folder goes into the run's folder too.
 leftovers_sound_runtime "$tests_tmp"
 status=0
-ctest --output-on-failure -j "$jobs" --timeout 300 "${labels[@]}" || status=$?
+tests_tmp_run ctest --output-on-failure -j "$jobs" --timeout 300 "${labels[@]}" || status=$?
 kill "$watch" 2>/dev/null || true
 wait "$watch" 2>/dev/null || true
 
@@ -109,7 +120,6 @@ for folder in "$tests_tmp"/vesk-test-*; do
     echo "Left by the tests: temporary folder $folder: $(cd "$folder" && find . -mindepth 1 | head -n 5 | tr '\n' ' ')" >&2
     folders_left=$((folders_left + 1))
 done
-rm -rf "$tests_tmp"
 if [ "$folders_left" -gt 0 ]; then
     echo "$folders_left temporary folder(s) left by the tests" >&2
     status=1

@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Sourced by scripts/test.sh; tests/scripts/tests_tmp_test.sh drives it under a /dev/shm of its own.
+# Sourced by scripts/test.sh; tests/scripts/tests_tmp_test.sh drives its choice of place under a
+# /dev/shm of its own, tests/scripts/tests_tmp_signals_test.sh stops a shell that holds its folder.
 
 # Prints where a test run's temporary folder goes: TMPDIR when it names a place; else /dev/shm
 # when it has 4 GB free and a program starts from it; else /tmp. In memory the save tests'
@@ -35,3 +36,40 @@ tests_tmp_starts_programs() (
     probe=$(mktemp -d "$1/vesk-probe-XXXXXX" 2>/dev/null) || exit 1
     { printf '#!/bin/sh\nexit 0\n' >"$probe/start" && chmod +x "$probe/start" && "$probe/start"; } 2>/dev/null
 )
+
+# Makes the run's folder where tests_tmp_root says (tests_tmp) and sees that it goes on every way
+# out of this shell. At its exit, AT_EXIT runs after it (as the EXIT trap it replaces did). A HUP,
+# INT or TERM first ends the jobs this shell started (tests_tmp_run's) and runs AT_SIGNAL, then
+# ends the shell with the signal's status: a test run stopped half-way leaves nothing behind.
+#   tests_tmp_make AT_EXIT AT_SIGNAL
+tests_tmp_make() {
+    local signal
+    tests_tmp="" tests_tmp_at_exit=$1 tests_tmp_at_signal=$2
+    trap tests_tmp_leave EXIT
+    for signal in HUP INT TERM; do
+        # shellcheck disable=SC2064 # the signal's name now
+        trap "tests_tmp_leave $signal" "$signal"
+    done
+    tests_tmp=$(mktemp -d "$(tests_tmp_root)/vesk-run-XXXXXX")
+}
+
+# Runs a command as a job and waits for it: the wait, unlike a command in the foreground, gives way
+# to a signal at once, and the signal's trap ends the job.
+tests_tmp_run() {
+    "$@" &
+    wait "$!"
+}
+
+tests_tmp_leave() {
+    local signal=${1:-} jobs
+    trap - EXIT HUP INT TERM
+    if [ -n "$signal" ]; then
+        jobs=$(jobs -p)
+        # shellcheck disable=SC2086 # one id a word
+        [ -z "$jobs" ] || { kill -TERM $jobs 2>/dev/null; wait $jobs 2>/dev/null; } || true
+        eval "$tests_tmp_at_signal" || true
+    fi
+    [ -z "$tests_tmp" ] || rm -rf "$tests_tmp"
+    eval "$tests_tmp_at_exit" || true
+    [ -z "$signal" ] || kill -s "$signal" "$$"
+}
