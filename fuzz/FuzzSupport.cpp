@@ -22,10 +22,14 @@ std::string FuzzScratchFolder()
     // Never destroyed: the exit handler that removes the folder runs after static destruction.
     static const std::string* folder = [] {
         std::random_device random;
-        // Memory-backed when the system has it: every run writes and renames files.
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
+        // Where TMPDIR names a place, there: the test command keeps every test's files in its
+        // run's folder. Else memory-backed when the system has it: every run writes and renames
+        // files.
+        const char* tmpdir = std::getenv("TMPDIR");
+        const std::filesystem::path base =
+            (tmpdir == nullptr || *tmpdir == '\0') && std::filesystem::is_directory("/dev/shm")
+                ? std::filesystem::path("/dev/shm")
+                : std::filesystem::temp_directory_path();
         const std::filesystem::path path = base / ("vesk-fuzz-" + std::to_string(random()));
         std::filesystem::create_directories(path);
         auto* made = new std::string(path.string());

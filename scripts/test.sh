@@ -115,7 +115,7 @@ fi
 # Nor a temporary folder: each test removes its own, also when it ends a game or a shell that
 # writes into it (a test killed at its limit cannot). Each one left is named and fails the run.
 folders_left=0
-for folder in "$tests_tmp"/vesk-test-*; do
+for folder in "$tests_tmp"/vesk-test-* "$tests_tmp"/vesk-fuzz-*; do
     [ -e "$folder" ] || continue
     echo "Left by the tests: temporary folder $folder: $(cd "$folder" && find . -mindepth 1 | head -n 5 | tr '\n' ' ')" >&2
     folders_left=$((folders_left + 1))
