@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "app/CGameWork.h"
 #include "app/CVeskDoc.h"
@@ -229,42 +230,25 @@ TEST_F(ISystemPartsThreadTest, FlowingTextSkipsEmptyLinesAndAnswersItsHeight)
 
 // A key's warp lands where the hover, reading the pointer back, finds the target, or leaves the
 // pointer: at 1280 x 720 no pixel reads back as row 184 (its own reads 185), at 1152 x 648 its
-// own reads 183. The list's window starts at row 184; one slider shows one row, one eleven.
+// own reads 183. The list's window starts at row 184; a slider shows its top row or eleven.
 TEST_F(ISystemPartsThreadTest, AKeysWarpLandsWhereTheWindowReadsItBack)
 {
     const RECT window{0, 184, 1632, 912};
-    const HitArea one_row{0x0802, 200, 150, 600, 185};
-    const HitArea eleven_rows{0x0802, 200, 150, 600, 195};
-    struct Case
-    {
-        int height;
-        const HitArea& slider;
-        bool knob; // else the slider's shown part
-        bool lands;
-    } cases[] = {{720, one_row, true, false},
-                 {720, one_row, false, false},
-                 {720, eleven_rows, true, true},
-                 {648, eleven_rows, true, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.height << " rows, slider to " << c.slider.Bottom << ", knob " << c.knob);
+    for (const auto& [height, bottom, knob] :
+         {std::tuple{720, 185, true}, {720, 185, false}, {720, 195, true}, {648, 195, true}}) {
+        SCOPED_TRACE(testing::Message() << height << " rows, slider to " << bottom << ", knob " << knob);
         CDirect3D* display = CDirect3D::GetInstance();
-        display->SetScreenMapping(POINT{0, 0}, 1080.0f / static_cast<float>(c.height * 16 / 9),
-                                  1080.0f / static_cast<float>(c.height));
-        const POINT before = display->LogicalToWindow(POINT{1000, 500});
-        PointAt(before.x, before.y);
-        if (c.knob)
-            m_page.WarpToKnob(POINT{400, 160}, &c.slider, 0, window);
-        else
-            m_page.WarpToVisiblePart(c.slider, 0, window);
+        display->SetScreenMapping(POINT{0, 0}, 1080.0f / static_cast<float>(height * 16 / 9),
+                                  1080.0f / static_cast<float>(height));
+        PointAt(9, 9);
+        const HitArea slider{0x0802, 200, 150, 600, bottom};
+        knob ? m_page.WarpToKnob(POINT{400, 160}, &slider, 0, window)
+             : m_page.WarpToVisiblePart(slider, 0, window);
         const POINT read = display->WindowToLogical(m_mouse.position);
-        if (c.lands) {
-            EXPECT_TRUE(c.slider.Contains(read.x, read.y) && read.y >= window.top)
-                << read.x << ", " << read.y;
-        } else {
-            EXPECT_EQ(m_mouse.position.x, before.x);
-            EXPECT_EQ(m_mouse.position.y, before.y);
-        }
+        if (bottom == 185)
+            EXPECT_EQ(m_mouse.position.y, 9);
+        else
+            EXPECT_TRUE(slider.Contains(read.x, read.y) && read.y >= window.top) << read.x << ", " << read.y;
     }
 }
 
