@@ -605,8 +605,7 @@ TEST_F(NullAudioDeviceThreadTest, AVoiceStartedDuringARestBeginsWhenItWasStarted
     DWORD played = 0;
     EXPECT_TRUE(
         wait_for([&] { return buffer->GetCurrentPosition(&played, nullptr) == DS_OK && played > 0; }));
-    EXPECT_TRUE(wait_for([&] { return null->RestsEndedByStart() > rests; }))
-        << "the start fell inside a rest";
+    EXPECT_TRUE(wait_for([&] { return null->RestsEndedByStart() > rests; })) << "the start ended no rest";
     buffer->Release();
     device->Release(); // closes the dump
 
