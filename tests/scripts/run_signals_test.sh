@@ -19,14 +19,7 @@ chmod +x "$tree/scripts/"*.sh "$tree/build/demo/vesk" "$tree/bin/cmake"
 export PATH="$tree/bin:$PATH"
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Polls for a state for up to a minute: a busy machine may be slow to reach it.
-await() {
-    for _ in $(seq 600); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$1/tests/scripts/await.sh"
 alive() { kill -0 "$1" 2>/dev/null; }
 build_alive() { [ -s "$tree/build.pid" ] && alive "$(cat "$tree/build.pid")"; }
 

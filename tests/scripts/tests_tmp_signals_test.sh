@@ -8,14 +8,7 @@ set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-# Polls for up to a minute: a busy machine may be slow to get there.
-await() {
-    for _ in $(seq 600); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$1/tests/scripts/await.sh"
 ended() { ! kill -0 "$1"; }
 
 for signal in HUP INT TERM none; do

@@ -32,6 +32,23 @@ WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits)
     return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * block, block, bits, 0};
 }
 
+// A 16-bit stereo buffer whose every sample is 1000; null when it could not be made.
+IDirectSoundBuffer* SteadyBuffer(IDirectSound8* device, DWORD flags, DWORD size)
+{
+    WAVEFORMATEX format = Pcm(2, 44100, 16);
+    DSBUFFERDESC description{sizeof(DSBUFFERDESC), flags, size, 0, &format, GUID_NULL};
+    IDirectSoundBuffer* buffer = nullptr;
+    void* part = nullptr;
+    DWORD bytes = 0;
+    if (device->CreateSoundBuffer(&description, &buffer, nullptr) != DS_OK)
+        return nullptr;
+    if (buffer->Lock(0, size, &part, &bytes, nullptr, nullptr, 0) == DS_OK) {
+        std::fill_n(static_cast<int16_t*>(part), bytes / 2, int16_t{1000});
+        buffer->Unlock(part, bytes, nullptr, 0);
+    }
+    return buffer;
+}
+
 class DirectSoundDeviceThreadTest : public ThreadTest
 {
 protected:
@@ -531,15 +548,8 @@ TEST_F(NullAudioDeviceThreadTest, AChangeIsMixedAtTheTimeItWasMade)
     device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);
     platform::NullAudioDevice* null = platform::GetNullAudioDevice();
     ASSERT_NE(null, nullptr);
-    WAVEFORMATEX format = Pcm(2, 44100, 16);
-    DSBUFFERDESC description{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME, 176400, 0, &format, GUID_NULL};
-    IDirectSoundBuffer* buffer = nullptr;
-    ASSERT_EQ(device->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
-    void* part = nullptr;
-    DWORD bytes = 0;
-    ASSERT_EQ(buffer->Lock(0, 176400, &part, &bytes, nullptr, nullptr, 0), DS_OK);
-    std::fill_n(static_cast<int16_t*>(part), bytes / 2, int16_t{1000});
-    buffer->Unlock(part, bytes, nullptr, 0);
+    IDirectSoundBuffer* buffer = SteadyBuffer(device, DSBCAPS_CTRLVOLUME, 176400);
+    ASSERT_NE(buffer, nullptr);
     null->StartCapture();
     buffer->Play(0, 0, DSBPLAY_LOOPING);
     // 100 ms heard, then silenced at once: no thread gets to mix in between.
@@ -586,15 +596,8 @@ TEST_F(NullAudioDeviceThreadTest, AVoiceStartedDuringARestBeginsWhenItWasStarted
     device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);
     platform::NullAudioDevice* null = platform::GetNullAudioDevice();
     ASSERT_NE(null, nullptr);
-    WAVEFORMATEX format = Pcm(2, 44100, 16);
-    DSBUFFERDESC description{sizeof(DSBUFFERDESC), 0, 4000, 0, &format, GUID_NULL};
-    IDirectSoundBuffer* buffer = nullptr;
-    ASSERT_EQ(device->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
-    void* part = nullptr;
-    DWORD bytes = 0;
-    ASSERT_EQ(buffer->Lock(0, 4000, &part, &bytes, nullptr, nullptr, 0), DS_OK);
-    std::fill_n(static_cast<int16_t*>(part), bytes / 2, int16_t{1000});
-    buffer->Unlock(part, bytes, nullptr, 0);
+    IDirectSoundBuffer* buffer = SteadyBuffer(device, 0, 4000);
+    ASSERT_NE(buffer, nullptr);
 
     EXPECT_TRUE(wait_for([&] { return null->IsResting(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a stretch of silence to keep
