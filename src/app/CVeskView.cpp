@@ -1,5 +1,6 @@
 #include "app/CVeskView.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/CDisplay.h"
@@ -148,8 +149,9 @@ void CVeskView::ComputeWindowRect()
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
     HDC screen = nullptr;
-    // A window wider than the desktop sits at a negative x; a taller one at the top.
-    const int x = (GetDeviceCaps(screen, HORZRES) - width) / 2;
+    // Centred; a window wider than the desktop starts at its left edge and a taller one at its
+    // top, as the window-size dialog places them, so its left side and title bar stay on screen.
+    const int x = std::max((GetDeviceCaps(screen, HORZRES) - width) / 2, 0);
     const int y = GetSystemMetrics(SM_CYSCREEN) > height ? (GetDeviceCaps(screen, VERTRES) - height) / 2 : 0;
     SetWindowPos(HWND_NOTOPMOST, x, y, width, height, 0);
 }

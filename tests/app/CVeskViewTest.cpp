@@ -83,14 +83,14 @@ TEST_F(CVeskViewTest, TheMainWindowHasTheConfiguredSizeTitleMenuAndCompanions)
     EXPECT_EQ(rect.bottom - rect.top, 450 + BAR);
 }
 
-TEST_F(CVeskViewTest, AWindowLargerThanTheDesktopSitsAtNegativeXAndTheTop)
+TEST_F(CVeskViewTest, AWindowLargerThanTheDesktopStartsAtItsTopLeftCorner)
 {
     const int desktop_width = GetSystemMetrics(SM_CXSCREEN);
     const int desktop_height = GetSystemMetrics(SM_CYSCREEN);
     CreateView(desktop_width + 200, desktop_height + 100);
     RECT rect{};
     GetWindowRect(Window(), &rect);
-    EXPECT_EQ(rect.left, -100);
+    EXPECT_EQ(rect.left, 0);
     EXPECT_EQ(rect.top, 0);
 }
 
