@@ -33,6 +33,7 @@
 #include "screens/base/CMesWnd.h"
 #include "screens/flags/CFlagManager.h"
 #include "screens/system/CLoadDialog.h"
+#include "screens/system/CSaveDialog.h"
 #include "script/FlagBuffer.h"
 #include "script/ScriptState.h"
 #include "script/commands/CFuncVoice.h"
@@ -149,6 +150,7 @@ TEST_F(CMesButtonThreadTest, ButtonStatesFollowSkipReadReplayAndTheQuickSave)
         bool skip, skip_bit, read, replay, quick, keep;
         std::vector<int32_t> states;
     };
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->QuickSave());
     const std::vector<Case> cases = {
         {false, false, false, false, true, false, {0, 0, 0, 0, 0, 0, 0}},
         {true, false, false, false, true, false, {3, 3, 2, 3, 3, 3, 0}},
@@ -173,6 +175,12 @@ TEST_F(CMesButtonThreadTest, ButtonStatesFollowSkipReadReplayAndTheQuickSave)
         State().Variables[57] = ScriptValue::FromInteger(c.quick ? 1 : 0);
         EXPECT_EQ(States(c.keep ? 1 : 0), c.states) << "case " << i;
     }
+    // Its quick save deleted, with a manual save left, quick load is shut though 57 stays set.
+    State().Variables[57] = ScriptValue::FromInteger(1);
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->SaveNew("a"));
+    ASSERT_TRUE(GetGameWork()->GetLoadDialog()->DeleteSlot(201));
+    EXPECT_EQ(State().Variables[57].Integer, 1);
+    EXPECT_EQ(States(1), (std::vector<int32_t>{0, 0, 0, 0, 0, 3, 0}));
 }
 
 TEST_F(CMesButtonThreadTest, DisabledClickIsIgnoredAndVoiceRepeatSwitchesAutoReadOff)

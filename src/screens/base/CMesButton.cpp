@@ -73,7 +73,6 @@ inline constexpr int32_t BALLOON_ROWS[3] = {624, 654, 684};
 inline constexpr int32_t POINTER_ROW = 714;
 inline constexpr int32_t DEFAULT_WINDOW_Y = 768;
 inline constexpr RECT PLATE_BUTTON{642, 23, 965, 73};
-inline constexpr size_t VARIABLE_QUICK_SAVE = 57;
 
 struct Shared
 {
@@ -296,7 +295,7 @@ int32_t CMesButton::GetWindowButtonState(int32_t id, int32_t keep_enabled)
     case MESBUTTON_QUICK_LOAD:
         if ((skip && keep_enabled == 0) || replay || (read && keep_enabled == 0))
             return 3;
-        if (id == MESBUTTON_QUICK_LOAD && CurrentVariable(VARIABLE_QUICK_SAVE) == 0)
+        if (id == MESBUTTON_QUICK_LOAD && !HasQuickSaveToLoad())
             return 3;
         return 0;
     default:

@@ -7,6 +7,8 @@
 #include "screens/base/ISelect.h"
 #include "script/FlagBuffer.h"
 #include "script/ScriptState.h"
+#include "script/save/SaveSlotTable.h"
+#include "script/save/SaveStore.h"
 
 namespace {
 
@@ -50,4 +52,9 @@ int32_t CurrentVariable(size_t index)
 int32_t IsReplayState()
 {
     return CurrentVariable(VARIABLE_REPLAY) != 0 ? 1 : 0;
+}
+
+bool HasQuickSaveToLoad()
+{
+    return CurrentVariable(VARIABLE_QUICK_SAVE_MADE) != 0 && SaveStore::ListsQuickSave();
 }

@@ -21,3 +21,6 @@ void MarkLayerDrawn(CSpriteLayer& layer);
 int32_t CurrentVariable(size_t index);
 // Replay mode: variable 69 of the current game state is set.
 int32_t IsReplayState();
+// A quick save to load: one was made (variable 57) and the system file still lists one; a delete
+// on the load screen leaves the variable set.
+bool HasQuickSaveToLoad();

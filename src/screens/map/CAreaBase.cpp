@@ -15,7 +15,6 @@
 #include "screens/map/CStatusPlate.h"
 #include "screens/system/CLoadDialog.h"
 #include "screens/system/CSaveDialog.h"
-#include "script/FlagBuffer.h"
 #include "script/commands/CFuncEffect.h"
 #include "script/vm/BacklogStore.h"
 
@@ -200,14 +199,10 @@ void CAreaBase::OnDecide()
             return;
     } else if (IsFixedId(Hover)) {
         const int32_t item = Hover % 256;
-        const FlagBuffer* flags = CurrentFlagBuffer();
-        const auto variable = [flags](size_t n) {
-            return flags != nullptr && n < flags->Variables.size() ? flags->Variables[n].Integer : 0;
-        };
         // Refused buttons give no sound, no drawing and no wait.
         if (item == 2 && (AreaSelectMode == 1 || GetFlag(AREA_HIDE_DECIDE_FLAG) == 1))
             return;
-        if (item == 4 && (variable(AREA_QUICK_SAVED_VARIABLE) == 0 || variable(AREA_REPLAY_VARIABLE) != 0))
+        if (item == 4 && !IsQuickLoadOpen())
             return;
         DecideFixedItem(item);
     }

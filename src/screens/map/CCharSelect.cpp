@@ -11,6 +11,7 @@
 #include "graphics/ILayer.h"
 #include "graphics/LiveDrawLock.h"
 #include "graphics/SpriteLayerOf.h"
+#include "screens/base/ScreenParts.h"
 #include "screens/base/ScreenWork.h"
 #include "screens/map/CAreaSelect.h"
 #include "screens/map/ModalScreenSprites.h"
@@ -68,7 +69,6 @@ constexpr int32_t TEXT_CHARACTER_KIND1 = 336;
 constexpr int32_t TEXT_BACK = 252;
 
 constexpr size_t VARIABLE_AUTO_SAVED = 53;
-constexpr size_t VARIABLE_QUICK_SAVED = 57;
 constexpr size_t VARIABLE_REPLAY = 69;
 constexpr size_t VARIABLE_NO_SAVE = 70;
 constexpr uint32_t ENGINE_STATE_SAVE_ALLOWED = 0x4;
@@ -274,7 +274,7 @@ bool CCharSelect::IsSideButtonEnabled(int32_t k)
     case 2:
         return variable(VARIABLE_NO_SAVE) == 0 && variable(VARIABLE_AUTO_SAVED) != 0;
     case 3:
-        return variable(VARIABLE_QUICK_SAVED) != 0;
+        return HasQuickSaveToLoad();
     default:
         return false;
     }

@@ -20,6 +20,7 @@
 #include "graphics/SpriteAnimRecord.h"
 #include "graphics/SpriteLayerOf.h"
 #include "screens/base/IRightMenu.h"
+#include "screens/base/ScreenParts.h"
 #include "screens/base/ScreenWork.h"
 #include "screens/map/CStatusPlate.h"
 #include "script/FlagBuffer.h"
@@ -350,10 +351,6 @@ void IAreaSelect::DrawFixedButton(int32_t id, int32_t state, int32_t present)
         const auto clear = [&](int32_t button) {
             Clear(parts.Buttons[static_cast<size_t>(button)].get(), AREA_BUTTON_WIDTH, AREA_BUTTON_HEIGHT);
         };
-        const FlagBuffer* flags = CurrentFlagBuffer();
-        const auto variable = [flags](size_t n) {
-            return flags != nullptr && n < flags->Variables.size() ? flags->Variables[n].Integer : 0;
-        };
         switch (id % 256) {
         case BACK:
             clear(CORNER_BACK);
@@ -378,7 +375,7 @@ void IAreaSelect::DrawFixedButton(int32_t id, int32_t state, int32_t present)
             copy(QUICKSAVE, COLUMN_QUICKSAVE, state);
             break;
         case QUICKLOAD:
-            if (variable(AREA_QUICK_SAVED_VARIABLE) == 0 || variable(AREA_REPLAY_VARIABLE) != 0)
+            if (!IsQuickLoadOpen())
                 state = 3;
             copy(QUICKLOAD, COLUMN_QUICKLOAD, state);
             break;
@@ -393,6 +390,11 @@ void IAreaSelect::DrawFixedButton(int32_t id, int32_t state, int32_t present)
 CFontDIB* IAreaSelect::HelpFont()
 {
     return AreaSelectParts().Font.get();
+}
+
+bool IAreaSelect::IsQuickLoadOpen()
+{
+    return HasQuickSaveToLoad() && IsReplayState() == 0;
 }
 
 void IAreaSelect::ShowHelpText(const CStringUTF8& text, int32_t size, int32_t show)

@@ -31,7 +31,6 @@ inline constexpr int32_t AREA_ID_PLATE = 0xFF0F;
 
 // Game-state fields the area screens read.
 inline constexpr uint32_t AREA_HIDE_DECIDE_FLAG = 1940;
-inline constexpr size_t AREA_QUICK_SAVED_VARIABLE = 57;
 inline constexpr size_t AREA_REPLAY_VARIABLE = 69;
 inline constexpr size_t AREA_TEXT_STYLE_VALUE = 29;
 
@@ -91,6 +90,8 @@ protected:
     int32_t HitTestPoint(int32_t x, int32_t y);
     // The font that draws the help text; tests may record its calls.
     virtual CFontDIB* HelpFont();
+    // Quick load is offered while a quick save was made and is still there, out of replay mode.
+    static bool IsQuickLoadOpen();
 
 private:
     void Slide(bool in, int32_t with_menus);

@@ -91,7 +91,7 @@ void CTitle::DrawButton(int32_t item, int32_t state, int32_t present)
     if (index < 0)
         return;
     const FlagBuffer* game = CurrentFlagBuffer();
-    if (m_page == 0 && ((item == ITEM_CONTINUE && TitleVariable(game, TITLE_QUICK_SAVE_VARIABLE) == 0) ||
+    if (m_page == 0 && ((item == ITEM_CONTINUE && !IsTitleContinueOpen(game)) ||
                         (item == ITEM_LOAD && TitleVariable(game, TITLE_ANY_SAVE_VARIABLE) == 0)))
         state = TITLE_STATE_DISABLED;
     if (m_page == 2 && item <= 1 && GetFlag(TITLE_EXTRA_ITEMS_FLAG) == 0)
@@ -190,7 +190,7 @@ bool CTitle::IsItemOpen(int32_t item)
     if (ButtonIndex(m_page, item) < 0)
         return false;
     if (m_page == 0 && item == ITEM_CONTINUE)
-        return TitleVariable(CurrentFlagBuffer(), TITLE_QUICK_SAVE_VARIABLE) != 0;
+        return IsTitleContinueOpen(CurrentFlagBuffer());
     if (m_page == 0 && item == ITEM_LOAD)
         return TitleVariable(CurrentFlagBuffer(), TITLE_ANY_SAVE_VARIABLE) != 0;
     if ((m_page == 2 || m_page == 4) && item <= 1)
@@ -236,6 +236,8 @@ void CTitle::OnDecide()
         break;
     case 0 * 8 + ITEM_LOAD:
         LoadFromTitle(GameWork);
+        // What the load screen deleted may have shut either.
+        DrawButton(ITEM_CONTINUE, TITLE_STATE_NORMAL, 0);
         DrawButton(item, TITLE_STATE_NORMAL, 1);
         break;
     case 0 * 8 + ITEM_SETTINGS:

@@ -130,7 +130,7 @@ int32_t CTitleSP::MoveByArrow(uint32_t scan_code)
 bool CTitleSP::IsItemOpen(int32_t item)
 {
     if (item == ITEM_CONTINUE)
-        return TitleVariable(CurrentFlagBuffer(), TITLE_QUICK_SAVE_VARIABLE) != 0;
+        return IsTitleContinueOpen(CurrentFlagBuffer());
     if (item == ITEM_LOAD)
         return TitleVariable(CurrentFlagBuffer(), TITLE_ANY_SAVE_VARIABLE) != 0;
     return item >= 0 && item < TITLE_SP_BUTTONS;
@@ -150,6 +150,8 @@ void CTitleSP::OnDecide()
         break;
     case ITEM_LOAD:
         LoadFromTitle(GameWork);
+        // What the load screen deleted may have shut either.
+        DrawButton(ITEM_CONTINUE, TITLE_STATE_NORMAL, 0);
         DrawButton(item, TITLE_STATE_NORMAL, 1);
         break;
     default:

@@ -348,16 +348,10 @@ bool ISaveLoad::DeleteSlot(uint32_t slot)
     SaveSlotTable headers(table);
     headers.RemoveSlot(slot);
     std::ranges::copy(table, system.Bytes.begin());
-    // With no save left for it to load, the title shuts Continue.
-    const bool continue_shut = headers.ContinueTarget() == 0;
-    if (continue_shut)
-        SetVariable(system, VARIABLE_QUICK_SAVE_MADE, 0);
-
+    // Only the table changes: the buttons that load see by it what is left to load.
     if (!SaveStore::CommitDelete(slot, SlotGroupLast(SlotGroupOf(slot)), system))
         return false;
     std::ranges::copy(table, TableOf(*live).begin());
-    if (continue_shut)
-        SetVariable(*live, VARIABLE_QUICK_SAVE_MADE, 0);
     RecountSlots();
     return true;
 }
@@ -412,12 +406,9 @@ void ISaveLoad::ContinueGame()
     if (!ReadSystemFileFor(Asked::Load, system))
         return;
     m_scratch_slot = SaveSlotTable(system.Bytes).ContinueTarget();
-    if (m_scratch_slot == 0) {
-        // Kept lit by a system file written before deletes shut it: nothing to load, so it shuts.
-        if (FlagBuffer* live = LiveState())
-            SetVariable(*live, VARIABLE_QUICK_SAVE_MADE, 0);
+    // Continue is shut while it names no save; a file changed under the game since finds none.
+    if (m_scratch_slot == 0)
         return;
-    }
     ISelect::OnDecide();
     LoadSlot(m_scratch_slot);
 }

@@ -12,6 +12,7 @@
 #include "screens/base/ScreenWork.h"
 #include "screens/system/CLoadDialog.h"
 #include "script/FlagBuffer.h"
+#include "script/save/SaveStore.h"
 
 int32_t TitleVariable(const FlagBuffer* state, size_t index)
 {
@@ -109,4 +110,9 @@ void LoadFromTitle(ScreenWork* work)
 {
     work->ClearSnapshotTaken();
     work->RunSaveLoad(SYSTEM_PAGE_LOAD);
+}
+
+bool IsTitleContinueOpen(const FlagBuffer* state)
+{
+    return TitleVariable(state, TITLE_QUICK_SAVE_VARIABLE) != 0 && SaveStore::ListedContinueTarget() != 0;
 }

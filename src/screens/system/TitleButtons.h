@@ -90,6 +90,9 @@ int32_t PressTitleItem(ISelect& title, int32_t hovered, IsOpen is_open, DrawButt
 // its values.
 void RunTitleLoop(ScreenWork& work, ISelect& title);
 
+// Continue is open while a quick save was made (variable 57) and the system file names a save
+// for it to load; a delete on the load screen leaves the variable set.
+bool IsTitleContinueOpen(const FlagBuffer* state);
 // Continue: loads the continue slot and unwinds; returns only when the slot is refused.
 void ContinueFromTitle(ScreenWork* work);
 // Load: the load screen, without the snapshot of an earlier screen; returns when it was left.

@@ -56,6 +56,48 @@ CCriticalSection& FlagFileLock()
     return lock;
 }
 
+// The slot table of the system file last read here, by the file's name (each scenario has its
+// own). A write of the file forgets it until the next read, so it never outlives what it lists.
+struct Listing
+{
+    CStringUTF8 name;
+    std::vector<uint8_t> table;
+};
+std::optional<Listing> g_listing; // under FlagFileLock
+
+void ForgetListing(const CStringUTF8& name)
+{
+    ScopedLock lock(FlagFileLock());
+    if (g_listing && g_listing->name == name)
+        g_listing.reset();
+}
+
+void NoteListing(const CStringUTF8& name, const FlagBuffer& image)
+{
+    std::vector<uint8_t> table(SLOT_TABLE_SIZE);
+    std::copy_n(image.Bytes.begin(), std::min<size_t>(image.Bytes.size(), SLOT_TABLE_SIZE), table.begin());
+    ScopedLock lock(FlagFileLock());
+    g_listing = Listing{name, std::move(table)};
+}
+
+// The answer for the system file in play, from the table last read, or from a read now; a file
+// that cannot be read lists no save.
+template <typename Answer>
+auto AskListing(Answer answer)
+{
+    const CStringUTF8 name = SaveStore::FlagFileName(0);
+    {
+        ScopedLock lock(FlagFileLock());
+        if (g_listing && g_listing->name == name)
+            return answer(SaveSlotTable(g_listing->table));
+    }
+    FlagBuffer image;
+    CStringUTF8 fault;
+    if (!SaveStore::ReadSystemFile(image, &fault))
+        image.Bytes.assign(SLOT_TABLE_SIZE, 0);
+    return answer(SaveSlotTable(image.Bytes));
+}
+
 std::span<const uint8_t> BytesOf(const std::string& bytes)
 {
     return std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -97,6 +139,8 @@ bool WriteFlagBytes(const CStringUTF8& name, const std::string& bytes, const CSt
     bool written = false;
     {
         ScopedLock lock(FlagFileLock());
+        if (g_listing && g_listing->name == name)
+            g_listing.reset();
         written = WriteFileAtomically(name, BytesOf(bytes), &reason, keep_as);
     }
     // Reported after the lock: the error box runs a message loop, which takes the window locks.
@@ -464,8 +508,15 @@ const char* SaveStore::DamagedFileText()
 
 SaveFileRead SaveStore::ReadFlagFile(uint32_t number, FlagBuffer& target, CStringUTF8* fault)
 {
+    const CStringUTF8 name = FlagFileName(number);
+    if (number != 0)
+        return ReadFolderFile(name, target, MissingSaveData::Report, false, fault);
     // Every reader of the system file gets the saves' list, whichever comes first to a damaged one.
-    return ReadFolderFile(FlagFileName(number), target, MissingSaveData::Report, number == 0, fault);
+    ForgetListing(name);
+    const SaveFileRead read = ReadFolderFile(name, target, MissingSaveData::Report, true, fault);
+    if (read == SaveFileRead::Loaded)
+        NoteListing(name, target);
+    return read;
 }
 
 bool SaveStore::WriteFlagFile(uint32_t number, const FlagBuffer& source)
@@ -583,13 +634,27 @@ int32_t SaveStore::ReadThumbnail(uint32_t slot, ILayer& display)
 
 bool SaveStore::ReadSystemFile(FlagBuffer& image, CStringUTF8* fault)
 {
+    const CStringUTF8 name = FlagFileName(0);
+    // The recovery may put another file in its place.
+    ForgetListing(name);
     if (!RecoverSlotMoves())
         return false;
     // A missing one without saves beside it starts empty.
-    if (ReadFolderFile(FlagFileName(0), image, MissingSaveData::Empty, true, fault) == SaveFileRead::Damaged)
+    if (ReadFolderFile(name, image, MissingSaveData::Empty, true, fault) == SaveFileRead::Damaged)
         return false;
     GrowToSlotTable(image.Bytes);
+    NoteListing(name, image);
     return true;
+}
+
+bool SaveStore::ListsQuickSave()
+{
+    return AskListing([](const SaveSlotTable& table) { return table.IsUsed(SLOT_QUICK_FIRST); });
+}
+
+uint16_t SaveStore::ListedContinueTarget()
+{
+    return AskListing([](const SaveSlotTable& table) { return table.ContinueTarget(); });
 }
 
 InitialListing SaveStore::ListSavesInInitialSystemFile(std::vector<uint8_t>& bytes)

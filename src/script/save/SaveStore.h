@@ -127,6 +127,11 @@ public:
     // a system file that is there but cannot be opened, unless `fault` is given: it then takes
     // that reason, for a caller that words its own refusal, and stays empty for the others.
     static bool ReadSystemFile(FlagBuffer& image, CStringUTF8* fault = nullptr);
+    // What the system file of the scenario in play lists, for the buttons that load, which ask as
+    // they draw: from its table as last read, or read now when written since. Whether a quick
+    // save is there, and the save Continue loads (0 none). A file that cannot be read lists none.
+    static bool ListsQuickSave();
+    static uint16_t ListedContinueTarget();
     // At start, while the initial save set is written because the system flag file is missing:
     // the initial system file's bytes get the saves the slot files hold listed, as in a rebuilt
     // one, so that the file that marks a set-up folder is never on the disk without them.

@@ -12,6 +12,8 @@
 #include "screens/map/AreaFixture.h"
 #include "screens/map/CAreaSelect.h"
 #include "screens/map/CStatusPlate.h"
+#include "screens/system/CLoadDialog.h"
+#include "screens/system/CSaveDialog.h"
 
 namespace {
 
@@ -177,6 +179,21 @@ TEST_F(CAreaBaseThreadTest, AQuickSaveSoundsOnlyWhenMadeAndRedrawsQuickLoad)
     EXPECT_EQ(m_messages.size(), 2u);
     EXPECT_EQ(State().Variables[57].Integer, 1);
     EXPECT_EQ(ShownCell(531 + 60, ROW_Y), std::make_pair(tools::AREA_SHEET_BUTTON + 6, 0));
+
+    // Its quick save deleted, with a manual save left, quick load is drawn shut and inert.
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->SaveNew("a"));
+    ASSERT_TRUE(GetGameWork()->GetLoadDialog()->DeleteSlot(201));
+    TakeOkCancelSounds();
+    const auto click = ClickAt(531 + 60, ROW_Y);
+    EXPECT_NO_THROW(EXPECT_EQ(Run(0,
+                                  [&](int pump) {
+                                      click(pump);
+                                      if (pump == OPEN + 10)
+                                          Capture();
+                                  }),
+                              99));
+    EXPECT_TRUE(TakeOkCancelSounds().empty());
+    EXPECT_EQ(ShownCell(531 + 60, ROW_Y), std::make_pair(tools::AREA_SHEET_BUTTON + 6, 3));
 }
 
 TEST_F(CAreaBaseThreadTest, ArrowTableFollowsTheMenuAndTheDecideFlag)

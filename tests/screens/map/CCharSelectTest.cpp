@@ -8,6 +8,8 @@
 #include "app/CGameWork.h"
 #include "graphics/CFontDIB.h"
 #include "screens/map/CharacterFixture.h"
+#include "screens/system/CLoadDialog.h"
+#include "screens/system/CSaveDialog.h"
 #include "sheetgen/MapSheets.h"
 
 namespace {
@@ -280,6 +282,24 @@ TEST_F(CCharSelectThreadTest, SideButtonsActOnlyWhileDrawnEnabled)
         EXPECT_EQ(before, Cell(tools::AREA_SHEET_BUTTON + 6, 3));
         EXPECT_EQ(after, Cell(tools::AREA_SHEET_BUTTON + 6, 0));
         EXPECT_EQ(save, Cell(tools::AREA_SHEET_BUTTON + 7, 0)) << "save drawn enabled";
+    }
+    // Its quick save deleted, with a manual save left, quick load is drawn shut and inert.
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->SaveNew("a"));
+    ASSERT_TRUE(GetGameWork()->GetLoadDialog()->DeleteSlot(201));
+    {
+        CharScreen screen;
+        ASSERT_TRUE(screen.Setup());
+        Cell drawn;
+        TakeOkCancelSounds();
+        EXPECT_NO_THROW(Run(screen, 0, [&](int pump) {
+            ClickSide(3)(pump);
+            if (pump == OPEN - 2) {
+                Capture();
+                drawn = SideButton(3);
+            }
+        }));
+        EXPECT_EQ(drawn.second, 3);
+        EXPECT_TRUE(TakeOkCancelSounds().empty());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "screens/system/CTitle.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,13 @@
 #include "app/CVeskDoc.h"
 #include "demopics/DemoPictures.h"
 #include "graphics/CSpriteLayer.h"
+#include "screens/system/CLoadDialog.h"
+#include "screens/system/CSaveDialog.h"
+#include "screens/system/TitleButtons.h"
 #include "screens/system/TitleFixture.h"
 #include "script/FlagBuffer.h"
 #include "sheetgen/SheetGenerator.h"
+#include "slotwrite/SlotTableWriter.h"
 
 namespace {
 
@@ -43,6 +48,15 @@ protected:
             std::move(steps));
     }
 
+    // A system file that lists a save in slot 1, whose files are not there.
+    void ListSave()
+    {
+        const std::vector<uint8_t> bytes =
+            tools::WriteSystemFlagFile(tools::ParseSlotTableListing("slot 1\ncontinue 1"), 1, 1, 1);
+        std::ofstream(m_dir.Path() / "FLAG000", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
     // A step that checks, on the drawn screen, the sheet cell of an item of an area set.
     std::function<void()> Expect(const std::vector<tools::AreaRecord>& areas, uint32_t item,
                                  std::pair<uint32_t, int32_t> cell, std::string what)
@@ -59,6 +73,7 @@ TEST_F(CTitleThreadTest, SaveGatesDrawContinueAndLoadDisabledAndMakeThemInert)
         int32_t quick_save;
         int32_t any_save;
     };
+    ListSave();
     for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
         SCOPED_TRACE(testing::Message() << "variables 57 and 53: " << c.quick_save << ", " << c.any_save);
         State().Variables[57] = ScriptValue::FromInteger(c.quick_save);
@@ -72,8 +87,8 @@ TEST_F(CTitleThreadTest, SaveGatesDrawContinueAndLoadDisabledAndMakeThemInert)
                       [this] { TakeOkCancelSounds(); }, Click(MAIN, 1),
                       [&] {
                           EXPECT_EQ(TakeOkCancelSounds().empty(), c.quick_save == 0) << "continue's sound";
-                          // Without a save to load the title stays open and Continue shuts.
-                          EXPECT_EQ(ShownAt(Area(MAIN, 1)), Cell(0, 1, 3));
+                          // A slot that does not load leaves the title open with the item normal.
+                          EXPECT_EQ(ShownAt(Area(MAIN, 1)), Cell(0, 1, c.quick_save ? 0 : 3));
                       },
                       Click(MAIN, 2),
                       Key(1), // leaves the load screen the item opened (on the title itself: nothing)
@@ -84,6 +99,23 @@ TEST_F(CTitleThreadTest, SaveGatesDrawContinueAndLoadDisabledAndMakeThemInert)
                       }});
         EXPECT_EQ(result, -99) << "no item closed the title";
     }
+}
+
+// Continue needs a save to load besides variable 57; the load screen's Delete all shuts it, and
+// Load, as the screen closes.
+TEST_F(CTitleThreadTest, ContinueIsShutWithoutASaveAndAsDeleteAllClosesTheLoadScreen)
+{
+    State().Variables[57] = ScriptValue::FromInteger(1);
+    State().Variables[53] = ScriptValue::FromInteger(1);
+    EXPECT_FALSE(IsTitleContinueOpen(&State()));
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->SaveNew("a"));
+    CTitle title;
+    ASSERT_EQ(title.Setup(), 1);
+    RunTitle(title, 0,
+             {Expect(MAIN, 1, Cell(0, 1, 0), "continue with a save"), Click(MAIN, 2),
+              [] { ASSERT_TRUE(GetGameWork()->GetLoadDialog()->DeleteAll()); }, Key(ESCAPE),
+              Expect(MAIN, 1, Cell(0, 1, 3), "continue after delete all"),
+              Expect(MAIN, 2, Cell(0, 2, 3), "load after delete all")});
 }
 
 TEST_F(CTitleThreadTest, StartClosesWithModeZeroOrOpensPageFourByTheFlag)

@@ -1620,7 +1620,8 @@ TEST_F(ISaveLoadThreadTest, LoadsCheckBeforeTheyChangeAnything)
     EXPECT_EQ(State().Money(), 42);
 }
 
-// A quick save, a manual save, the manual save deleted and Continue; then every save gone.
+// A quick save, a manual save, the manual save deleted and Continue; then every save gone, and a
+// manual save made.
 TEST_F(ISaveLoadThreadTest, ContinueLoadsTheNewestSaveLeftAndShutsWithNone)
 {
     Mark(1);
@@ -1638,15 +1639,21 @@ TEST_F(ISaveLoadThreadTest, ContinueLoadsTheNewestSaveLeftAndShutsWithNone)
         EXPECT_EQ(State().Money(), 1) << stale;
         ASSERT_TRUE(m_save.SaveNew("a"));
     }
+    // The deletes write only the table: what it lists shuts quick load and Continue.
     ASSERT_TRUE(m_save.DeleteSlot(201));
+    EXPECT_FALSE(SaveStore::ListsQuickSave());
     ASSERT_TRUE(m_save.DeleteSlot(1));
     FlagBuffer system;
     ASSERT_TRUE(ReadFlag("FLAG000", system));
-    EXPECT_EQ(system.Variables.at(VARIABLE_QUICK_SAVE_MADE).Integer, 0);
-    EXPECT_EQ(State().Variables[VARIABLE_QUICK_SAVE_MADE].Integer, 0);
-    State().Variables[VARIABLE_QUICK_SAVE_MADE] = ScriptValue::FromInteger(1); // a file kept it lit
+    EXPECT_EQ(system.Variables.at(VARIABLE_QUICK_SAVE_MADE).Integer, 1);
+    EXPECT_EQ(SaveStore::ListedContinueTarget(), 0);
     EXPECT_EQ(LoadCode([&] { m_load.ContinueGame(); }), -1);
-    EXPECT_EQ(State().Variables[VARIABLE_QUICK_SAVE_MADE].Integer, 0);
+    // A manual save then is what Continue loads.
+    Mark(3);
+    ASSERT_TRUE(m_save.SaveNew("b"));
+    EXPECT_EQ(SaveStore::ListedContinueTarget(), 1);
+    EXPECT_EQ(LoadCode([&] { m_load.ContinueGame(); }), CVeskDoc::DOCUMENT_RESTORE_STACK);
+    EXPECT_EQ(State().Money(), 3);
     EXPECT_TRUE(m_messages.empty());
 }
 
