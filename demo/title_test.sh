@@ -63,9 +63,11 @@ else
 fi
 grep -q 'Box\|Error' "$work/out.txt" && fail "the game showed a message: $(cat "$work/out.txt")"
 
-# The same folder once a quick save exists (variable 57 of the system file): continue is enabled.
+# The same folder once a quick save exists (variable 57 of the system file, and slot 201 used in its
+# table, which Continue names): continue is enabled.
 if [ -n "$flagwrite" ]; then
-    "$flagwrite" --dump flag "$save/FLAG000" >"$work/system.txt" && echo "variable 57 1" >>"$work/system.txt" &&
+    "$flagwrite" --dump flag "$save/FLAG000" >"$work/system.txt" &&
+        printf 'variable 57 1\nbyte %d 1\nbyte 31005 201\n' $((201 * 103)) >>"$work/system.txt" &&
         "$flagwrite" --flag "$work/system.txt" "$save/FLAG000" || fail "the system file could not be written"
     page=
     run_to_page
