@@ -6,19 +6,9 @@
 # ends the build and the script, and the game is not started; once it runs, the game is this
 # process and takes them itself.
 set -euo pipefail
-# bash can neither trap nor reset a signal that was ignored when it started, as INT is in a job a
-# script started in the background: the script starts again with INT at its default.
-if [ -n "$(trap -p INT)" ] && env --default-signal=INT true 2>/dev/null; then
-    exec env --default-signal=INT "$BASH" "$0" "$@"
-fi
-build_job=
-stop() {
-    trap - INT TERM
-    [ -z "$build_job" ] || kill -TERM -- "-$build_job" 2>/dev/null || true
-    kill -s "$1" $$
-}
-trap 'stop INT' INT
-trap 'stop TERM' TERM
+source "$(dirname "$0")/signals.sh"
+signals_default_int "$0" "$@"
+signals_trap INT TERM
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
@@ -56,20 +46,14 @@ build_output() {
     done
     [ "$pending" = 0 ] || printf '\n'
 }
-# The build is a job of its own (a process group) that the script waits for: the wait, unlike a
-# command in the foreground, gives way to a signal at once, and the trap ends the whole group.
-set -m
-{
+build() {
     # Configured once: after that the build configures again by itself when a CMake file changes.
     if [ ! -f build/CMakeCache.txt ] || [ ! -f build/build.ninja ]; then
         cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_LINE_DEBUG_INFO=ON
     fi
     # The demo target builds the program too and lays both out in build/demo.
     cmake --build build -j "$(nproc)" --target demo 2>&1 | build_output
-} &
-build_job=$!
-set +m
-wait "$build_job"
-build_job=
+}
+signals_run_group build
 cd build/demo
 exec ./vesk "$@"

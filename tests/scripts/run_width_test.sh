@@ -6,7 +6,7 @@ set -euo pipefail
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree/scripts" "$tree/build/demo" "$tree/bin"
-cp "$1/scripts/run.sh" "$tree/scripts/"
+cp "$1/scripts/run.sh" "$1/scripts/signals.sh" "$tree/scripts/"
 printf '#!/bin/sh\nexit 0\n' >"$tree/scripts/install-deps.sh"
 touch "$tree/build/CMakeCache.txt" "$tree/build/build.ninja"
 printf '#!/bin/sh\nexit 0\n' >"$tree/build/demo/vesk"
