@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Sourced by scripts/run.sh: a HUP, INT or TERM ends the job the script waits for, then the script
-# with the signal's status. tests/scripts/run_signals_test.sh stops the script while it builds.
+# Sourced by scripts/run.sh and scripts/test.sh: a HUP, INT or TERM ends the job the script waits
+# for, then the script with the signal's status. tests/scripts/run_signals_test.sh and
+# tests/scripts/test_signals_test.sh stop the two scripts while they build.
 
 # bash can neither trap nor reset a signal that was ignored when it started, as INT is in a job a
 # script started in the background: the script starts again with INT at its default.
@@ -11,7 +12,7 @@ signals_default_int() {
     fi
 }
 
-# Each SIGNAL ends the job that the script waits for (signals_run_group), then the
+# Each SIGNAL ends the job that the script waits for (signals_run, signals_run_group), then the
 # script with the signal's status.
 #   signals_trap SIGNAL...
 signals_trap() {
@@ -27,7 +28,12 @@ signals_stop() {
     local signal=$1
     shift
     trap - "$@"
-    [ -z "$signals_group" ] || kill -TERM -- "-$signals_group" 2>/dev/null || true
+    if [ -n "$signals_group" ]; then
+        kill -TERM -- "-$signals_group" 2>/dev/null || true
+    elif [ -n "$signals_job" ]; then
+        # shellcheck disable=SC2046 # one id a word
+        kill -TERM $(signals_tree "$signals_job") 2>/dev/null || true
+    fi
     kill -s "$signal" $$
 }
 
@@ -43,10 +49,42 @@ signals_run_group() {
     signals_wait
 }
 
+# Runs a command as a job in the script's own process group and waits for it: the command keeps the
+# terminal, where sudo asks for a password, and Ctrl+C there reaches it as it would in the
+# foreground (with INT at its default); the trap ends it and what it started, but for what runs
+# under sudo, which passes on no signal sent from its own group.
+#   signals_run COMMAND [ARGUMENT...]
+signals_run() {
+    local int=()
+    ! env --default-signal=INT true 2>/dev/null || int=(env --default-signal=INT)
+    "${int[@]}" "$@" <&0 &
+    signals_wait
+}
+
 signals_wait() {
     local status=0
     signals_job=$!
     wait "$signals_job" || status=$?
     signals_job="" signals_group=""
     return "$status"
+}
+
+# PID and the ids of what it started, and of what they started, from /proc: a job in the script's
+# group has no group of its own to be ended by.
+signals_tree() {
+    local stat line pid i pids=("$1")
+    local -A children=()
+    for stat in /proc/[0-9]*/stat; do
+        { read -r line <"$stat"; } 2>/dev/null || continue
+        pid=${line%% *}
+        # The name, in parentheses, may hold spaces; the state and the parent's id follow it.
+        line=${line##*) }
+        line=${line#* }
+        children[${line%% *}]+=" $pid"
+    done
+    for ((i = 0; i < ${#pids[@]}; i++)); do
+        # shellcheck disable=SC2206 # one id a word
+        pids+=(${children[${pids[i]}]:-})
+    done
+    echo "${pids[@]}"
 }

@@ -4,7 +4,11 @@
 #   scripts/test.sh --sanitize   address and undefined-behaviour sanitizers (build-asan/)
 #   scripts/test.sh --tsan       thread sanitizer, the tests labelled "threads" only (build-tsan/)
 # The sanitizer builds also check every lock acquisition against the lock order.
+# A HUP, INT or TERM at any point ends what the run started and the run, with the signal's status,
+# and leaves no folder of the run's.
 set -euo pipefail
+source "$(dirname "$0")/signals.sh"
+signals_default_int "$0" "$@"
 cd "$(dirname "$0")/.."
 
 build_dir=build
@@ -40,12 +44,18 @@ report_time() {
     fi
 }
 trap report_time EXIT
+# Until the tests, when tests_tmp_make's traps take their place.
+signals_trap HUP INT TERM
 
-./scripts/install-deps.sh
+signals_run ./scripts/install-deps.sh
 jobs="$(nproc)"
-# Debug information of lines only: the tests need backtraces, not a debugger's view of variables.
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_LINE_DEBUG_INFO=ON "${extra[@]}"
-cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
+build() {
+    # Debug information of lines only: the tests need backtraces, not a debugger's view of
+    # variables.
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_LINE_DEBUG_INFO=ON "${extra[@]}"
+    cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
+}
+signals_run_group build
 built=$(date +%s)
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
