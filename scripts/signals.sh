@@ -57,7 +57,13 @@ signals_run_group() {
 signals_run() {
     local int=()
     ! env --default-signal=INT true 2>/dev/null || int=(env --default-signal=INT)
-    "${int[@]}" "$@" <&0 &
+    # A job started in the background reads from /dev/null: it keeps the script's input, where the
+    # script has one (CI may start it with none).
+    if { : <&0; } 2>/dev/null; then
+        "${int[@]}" "$@" <&0 &
+    else
+        "${int[@]}" "$@" &
+    fi
     signals_wait
 }
 
