@@ -11,6 +11,7 @@
 #include "screens/map/CAreaBase.h"
 #include "screens/map/CAreaSelect.h"
 #include "screens/map/CStatusPlate.h"
+#include "screens/system/CSaveDialog.h"
 #include "script/FlagBuffer.h"
 #include "sheetgen/MapSheets.h"
 
@@ -231,6 +232,7 @@ TEST_F(IAreaSelectThreadTest, FixedButtonsFollowModeFlagsAndQuickSaveState)
     screen.OpenTransition(1);
     screen.AreaSelectMode = 4;
     Parts().Buttons[5]->SetVisibleFlag(1);
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->QuickSave());
     struct Case
     {
         int32_t mode;
