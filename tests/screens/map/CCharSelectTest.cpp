@@ -286,21 +286,16 @@ TEST_F(CCharSelectThreadTest, SideButtonsActOnlyWhileDrawnEnabled)
     // Its quick save deleted, with a manual save left, quick load is drawn shut and inert.
     ASSERT_TRUE(GetGameWork()->GetSaveDialog()->SaveNew("a"));
     ASSERT_TRUE(GetGameWork()->GetLoadDialog()->DeleteSlot(201));
-    {
-        CharScreen screen;
-        ASSERT_TRUE(screen.Setup());
-        Cell drawn;
-        TakeOkCancelSounds();
-        EXPECT_NO_THROW(Run(screen, 0, [&](int pump) {
-            ClickSide(3)(pump);
-            if (pump == OPEN - 2) {
-                Capture();
-                drawn = SideButton(3);
-            }
-        }));
-        EXPECT_EQ(drawn.second, 3);
-        EXPECT_TRUE(TakeOkCancelSounds().empty());
-    }
+    CharScreen screen;
+    ASSERT_TRUE(screen.Setup());
+    TakeOkCancelSounds();
+    EXPECT_NO_THROW(Run(screen, 0, [&](int pump) {
+        ClickSide(3)(pump);
+        if (pump == OPEN - 2)
+            Capture();
+    }));
+    EXPECT_EQ(SideButton(3).second, 3);
+    EXPECT_TRUE(TakeOkCancelSounds().empty());
 }
 
 TEST_F(CCharSelectThreadTest, CursorKeysFollowTheTable)
