@@ -1,7 +1,7 @@
 #include "screens/system/CTitle.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include "screens/system/TitleFixture.h"
 #include "script/FlagBuffer.h"
 #include "sheetgen/SheetGenerator.h"
-#include "slotwrite/SlotTableWriter.h"
 
 namespace {
 
@@ -48,15 +47,6 @@ protected:
             std::move(steps));
     }
 
-    // A system file that lists a save in slot 1, whose files are not there.
-    void ListSave()
-    {
-        const std::vector<uint8_t> bytes =
-            tools::WriteSystemFlagFile(tools::ParseSlotTableListing("slot 1\ncontinue 1"), 1, 1, 1);
-        std::ofstream(m_dir.Path() / "FLAG000", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
     // A step that checks, on the drawn screen, the sheet cell of an item of an area set.
     std::function<void()> Expect(const std::vector<tools::AreaRecord>& areas, uint32_t item,
                                  std::pair<uint32_t, int32_t> cell, std::string what)
@@ -73,7 +63,9 @@ TEST_F(CTitleThreadTest, SaveGatesDrawContinueAndLoadDisabledAndMakeThemInert)
         int32_t quick_save;
         int32_t any_save;
     };
-    ListSave();
+    // A save listed whose flag file is gone: Continue is open by 57, and its load is refused.
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->SaveNew("a"));
+    std::filesystem::remove(m_dir.Path() / "FLAG001");
     for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
         SCOPED_TRACE(testing::Message() << "variables 57 and 53: " << c.quick_save << ", " << c.any_save);
         State().Variables[57] = ScriptValue::FromInteger(c.quick_save);
