@@ -137,10 +137,9 @@ bool WriteFlagBytes(const CStringUTF8& name, const std::string& bytes, const CSt
 {
     CStringUTF8 reason;
     bool written = false;
+    ForgetListing(name);
     {
         ScopedLock lock(FlagFileLock());
-        if (g_listing && g_listing->name == name)
-            g_listing.reset();
         written = WriteFileAtomically(name, BytesOf(bytes), &reason, keep_as);
     }
     // Reported after the lock: the error box runs a message loop, which takes the window locks.
@@ -416,7 +415,7 @@ bool FlushSlotFiles(DeferredFolderFlush& flush, const CStringUTF8& name)
 // can go: a disk that kept their deletion and lost the rename would list the old saves over moved
 // files. A flush that fails puts the previous file back, as a failed write keeps it, unless that
 // too fails.
-LastWrite WriteSystemFileLast(const std::string& bytes)
+LastWrite WriteSystemFileLast(const FlagBuffer& system, const std::string& bytes)
 {
     const CStringUTF8 name = SaveStore::FlagFileName(0);
     std::optional<std::vector<uint8_t>> previous;
@@ -430,8 +429,11 @@ LastWrite WriteSystemFileLast(const std::string& bytes)
         DeferredFolderFlush system_entry;
         if (!WriteFlagBytes(name, bytes))
             return LastWrite::Failed;
-        if (FlushSlotFiles(system_entry, name))
+        if (FlushSlotFiles(system_entry, name)) {
+            // What the buttons that load ask next is known without reading the file back.
+            NoteListing(name, system);
             return LastWrite::Written;
+        }
     }
     const bool put_back =
         previous ? WriteFileAtomically(name, *previous) : DeleteFileW(name.ToWide().c_str()) != FALSE;
@@ -724,7 +726,7 @@ bool SaveStore::CommitSave(uint32_t slot, uint32_t dropped, const FlagBuffer& st
             done = FlushSlotFiles(slot_files, FlagFileName(slot));
     }
     // The table in the system file says which saves exist: written last, the save is complete.
-    const LastWrite last = done ? WriteSystemFileLast(system_bytes) : LastWrite::Failed;
+    const LastWrite last = done ? WriteSystemFileLast(system, system_bytes) : LastWrite::Failed;
     if (last == LastWrite::Failed) {
         for (const CStringUTF8& name : written)
             DeleteFileW(name.ToWide().c_str());
@@ -752,7 +754,7 @@ bool SaveStore::CommitDelete(uint32_t slot, uint32_t last, const FlagBuffer& sys
     std::string system_bytes;
     system.AppendTo(system_bytes);
     const bool done = moves.Run(FlagFileName(0), BytesOf(system_bytes), {});
-    return Conclude(moves, done ? WriteSystemFileLast(system_bytes) : LastWrite::Failed);
+    return Conclude(moves, done ? WriteSystemFileLast(system, system_bytes) : LastWrite::Failed);
 }
 
 bool SaveStore::CommitDeleteAll(std::span<const uint32_t> slots, const FlagBuffer& system)
@@ -763,7 +765,7 @@ bool SaveStore::CommitDeleteAll(std::span<const uint32_t> slots, const FlagBuffe
     std::string system_bytes;
     system.AppendTo(system_bytes);
     const bool done = moves.Run(FlagFileName(0), BytesOf(system_bytes), {});
-    return Conclude(moves, done ? WriteSystemFileLast(system_bytes) : LastWrite::Failed);
+    return Conclude(moves, done ? WriteSystemFileLast(system, system_bytes) : LastWrite::Failed);
 }
 
 bool SaveStore::RelistSlotFiles(const CStringUTF8& system_file)
