@@ -343,7 +343,9 @@ WindowManager::IdleWake WindowManager::IdleWait(uint32_t max_ms)
         const uint64_t hold = RefreshHoldMicroseconds();
         timeout = std::min<int>(timeout, static_cast<int>((hold + 999) / 1000));
     }
+    m_idle_blocked = true;
     const bool event = device->WaitForEvent(std::max(timeout, 0));
+    m_idle_blocked = false;
     m_idle_waiting = false;
     m_wake_pending = false; // the loop turns now and looks again
     if (m_posted.HasAny())

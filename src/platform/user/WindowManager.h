@@ -166,6 +166,8 @@ public:
     void CountRest(RestBound bound) { m_idle.rests[static_cast<size_t>(bound)]++; }
     void CountInputWait(uint64_t arrived_us);
     bool IsIdleWaiting() const { return m_idle_waiting; } // any thread
+    // Past a rest's last look at the queues: what comes now ends it by its own wake; any thread.
+    bool IsIdleBlocked() const { return m_idle_blocked; }
     // Ends a rest in progress, for a change the loop polls; any thread.
     void WakeIdle();
     // A frame another thread published: ends a rest in progress; see IdleWait.cpp.
@@ -268,6 +270,7 @@ private:
     uint64_t RefreshHoldMicroseconds();
     bool m_idle_installed = false;
     std::atomic<bool> m_idle_waiting{false};
+    std::atomic<bool> m_idle_blocked{false};
     std::atomic<bool> m_wake_pending{false};          // WakeIdle came while the main thread was not resting
     std::atomic<VideoDevice*> m_wake_device{nullptr}; // set while the main thread waits
     uint64_t m_last_present_us = 0;                   // real time of the pump's last picture

@@ -53,13 +53,14 @@ protected:
         m_window.Clear();
     }
 
-    // Runs `act` on another thread once the main thread is inside the wait, and waits.
+    // Runs `act` on another thread once the main thread is inside the wait, past its last look at
+    // the queues (an act before it is work found, not a wake), and waits.
     IdleWake WaitWhile(std::function<void()> act)
     {
         WindowManager& manager = WindowManager::GetInstance();
         std::atomic<bool> done{false};
         std::thread other([&] {
-            while (!manager.IsIdleWaiting() && !done)
+            while (!manager.IsIdleBlocked() && !done)
                 std::this_thread::yield();
             act();
         });
