@@ -340,6 +340,9 @@ void IAreaSelect::DrawFixedButton(int32_t id, int32_t state, int32_t present)
         if (parts.Menu)
             parts.Menu->DrawButton(id, state, 1);
     } else if (id >= AREA_ID_FIXED_FIRST && id <= AREA_ID_FIXED_LAST) {
+        // Asked before the draw lock: the gate may read the system file.
+        if (id % 256 == QUICKLOAD && !IsQuickLoadOpen())
+            state = 3;
         LiveDrawLock lock;
         ILayer* sheet = SpriteLayerOf(parts.Sheet.get());
         const auto copy = [&](int32_t button, int32_t column, int32_t row_state) {
@@ -375,8 +378,6 @@ void IAreaSelect::DrawFixedButton(int32_t id, int32_t state, int32_t present)
             copy(QUICKSAVE, COLUMN_QUICKSAVE, state);
             break;
         case QUICKLOAD:
-            if (!IsQuickLoadOpen())
-                state = 3;
             copy(QUICKLOAD, COLUMN_QUICKLOAD, state);
             break;
         default:

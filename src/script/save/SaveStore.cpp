@@ -80,22 +80,23 @@ void NoteListing(const CStringUTF8& name, const FlagBuffer& image)
     g_listing = Listing{name, std::move(table)};
 }
 
-// The answer for the system file in play, from the table last read, or from a read now; a file
-// that cannot be read lists no save.
+// The answer for the system file in play, from the table the game last read or wrote. A miss
+// reads the file as it stands and quietly: buttons ask as they draw, and a recovery, a rebuild or
+// a box belongs to the operations that read the file for its saves. A file that cannot be read
+// lists no save until the next read or write of it.
 template <typename Answer>
 auto AskListing(Answer answer)
 {
     const CStringUTF8 name = SaveStore::FlagFileName(0);
-    {
-        ScopedLock lock(FlagFileLock());
-        if (g_listing && g_listing->name == name)
-            return answer(SaveSlotTable(g_listing->table));
+    ScopedLock lock(FlagFileLock());
+    if (!g_listing || g_listing->name != name) {
+        FlagBuffer image;
+        CFile file;
+        if (!file.OpenRead(name) || !image.Read(file.GetHandle()))
+            image.Bytes.clear();
+        NoteListing(name, image);
     }
-    FlagBuffer image;
-    CStringUTF8 fault;
-    if (!SaveStore::ReadSystemFile(image, &fault))
-        image.Bytes.assign(SLOT_TABLE_SIZE, 0);
-    return answer(SaveSlotTable(image.Bytes));
+    return answer(SaveSlotTable(g_listing->table));
 }
 
 std::span<const uint8_t> BytesOf(const std::string& bytes)

@@ -128,8 +128,9 @@ public:
     // that reason, for a caller that words its own refusal, and stays empty for the others.
     static bool ReadSystemFile(FlagBuffer& image, CStringUTF8* fault = nullptr);
     // What the system file of the scenario in play lists, for the buttons that load, which ask as
-    // they draw: from its table as last read, or read now when written since. Whether a quick
-    // save is there, and the save Continue loads (0 none). A file that cannot be read lists none.
+    // they draw: from its table as last read or written, or read now, quietly (no recovery, no
+    // rebuild, no box), when written since. Whether a quick save is there, and the save Continue
+    // loads (0 none). A file that cannot be read lists none.
     static bool ListsQuickSave();
     static uint16_t ListedContinueTarget();
     // At start, while the initial save set is written because the system flag file is missing:

@@ -155,6 +155,25 @@ TEST_F(SaveStoreTest, ACommitMovesOlderSavesUpAndAFailedOneLeavesTheFolderAsItWa
     EXPECT_EQ(Folder(), before);
 }
 
+// The buttons that load ask what the system file lists as they draw. After a script's write, a
+// damaged file is read as it stands: it lists nothing, and nothing is rebuilt or told, until an
+// operation reads it for its saves.
+TEST_F(SaveStoreTest, TheButtonsListingReadsADamagedSystemFileQuietly)
+{
+    ASSERT_TRUE(Commit(201, 201, MakeSave(1), SystemWith({201})));
+    EXPECT_TRUE(SaveStore::ListsQuickSave());
+    ASSERT_TRUE(SaveStore::WriteFlagFile(0, SystemWith({201})));
+    m_dir.Write("FLAG000", std::string("damaged"));
+    const std::map<std::string, Bytes> before = Folder();
+    EXPECT_FALSE(SaveStore::ListsQuickSave());
+    EXPECT_EQ(SaveStore::ListedContinueTarget(), 0);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(Folder(), before);
+    FlagBuffer system;
+    ASSERT_TRUE(SaveStore::ReadSystemFile(system));
+    EXPECT_EQ(TakeMessageBoxes().size(), 1u) << "the rebuild is told";
+}
+
 TEST_F(SaveStoreTest, TheScriptAndTheScreenThumbnailsAreOneFileButOnlyTheScriptReportsAFailure)
 {
     State().Variables.resize(81);
