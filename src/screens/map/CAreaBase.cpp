@@ -233,6 +233,8 @@ void CAreaBase::DecideMenuItem(int32_t id)
         if (kind == 2)
             GameWork->ClearSnapshotTaken();
         GameWork->RunSaveLoad(kind == 1 ? PAGE_SAVE : PAGE_LOAD);
+        // A quick save deleted there shows as it closes.
+        DrawFixedButton(AREA_ID_QUICKLOAD, 0, 0);
         OpenTransition(1);
         break;
     case 3:

@@ -293,7 +293,10 @@ void CCharSelect::DrawItem(int32_t id, int32_t visual, int32_t present)
     const int32_t group = id / 256;
     const int32_t item = id % 256;
     int32_t text = -1;
-    {
+    if (group == 1 && item < 4) {
+        DrawSideButton(item, visual);
+        text = SIDE_HELP[static_cast<size_t>(item)];
+    } else {
         LiveDrawLock lock;
         ILayer* canvas = SpriteLayerOf(m_canvas.get());
         ILayer* characters = SpriteLayerOf(m_character_sheet.get());
@@ -316,12 +319,6 @@ void CCharSelect::DrawItem(int32_t id, int32_t visual, int32_t present)
                                  ListKind == 1 ? CELL_WIDTH : 0, c * NAME_HEIGHT);
                 text = (ListKind == 1 ? TEXT_CHARACTER_KIND1 : TEXT_CHARACTER) + c;
             }
-        } else if (group == 1 && item < 4) {
-            const int32_t row = IsSideButtonEnabled(item) ? visual : DISABLED_ROW;
-            canvas->Blt(SIDE_LEFT + item * SIDE_WIDTH, SIDE_TOP, SIDE_WIDTH, SIDE_HEIGHT,
-                        SpriteLayerOf(m_select_sheet.get()), SIDE_SHEET_X[static_cast<size_t>(item)],
-                        row * SIDE_HEIGHT, 1);
-            text = SIDE_HELP[static_cast<size_t>(item)];
         } else if (group == 2 && ButtonKind != 0) {
             if (ButtonKind == 4)
                 canvas->Blt(BACK_LEFT, BACK_TOP, BACK_SQUARE, BACK_SQUARE, characters, BACK_SHEET_X,
@@ -336,6 +333,29 @@ void CCharSelect::DrawItem(int32_t id, int32_t visual, int32_t present)
         DrawHelpText(HelpText(text), HELP_SIZE, present);
     if (present != 0)
         RedrawFrameNow();
+}
+
+void CCharSelect::DrawSideButton(int32_t k, int32_t visual)
+{
+    // Asked before the draw lock: the gate may read the system file.
+    const int32_t row = IsSideButtonEnabled(k) ? visual : DISABLED_ROW;
+    LiveDrawLock lock;
+    if (ILayer* canvas = SpriteLayerOf(m_canvas.get()))
+        canvas->Blt(SIDE_LEFT + k * SIDE_WIDTH, SIDE_TOP, SIDE_WIDTH, SIDE_HEIGHT,
+                    SpriteLayerOf(m_select_sheet.get()), SIDE_SHEET_X[static_cast<size_t>(k)],
+                    row * SIDE_HEIGHT, 1);
+}
+
+void CCharSelect::OpenSaveLoad(int32_t page)
+{
+    TakeSnapshot();
+    if (page == SYSTEM_PAGE_LOAD)
+        GameWork->ClearSnapshotTaken();
+    GameWork->RunSaveLoad(page);
+    // A save made or deleted there shows as it closes.
+    for (int32_t k = 0; k < 4; ++k)
+        DrawSideButton(k, 0);
+    RedrawFrameNow();
 }
 
 void CCharSelect::DrawHelpText(const CStringUTF8& text, int32_t size, int32_t draw)
@@ -433,8 +453,7 @@ void CCharSelect::OnDecide()
         case 0:
             PlayOkSound(SCREEN_SOUND_CHANNEL);
             Press(id);
-            TakeSnapshot();
-            GameWork->RunSaveLoad(SYSTEM_PAGE_SAVE);
+            OpenSaveLoad(SYSTEM_PAGE_SAVE);
             break;
         case 1: {
             Press(id);
@@ -450,9 +469,7 @@ void CCharSelect::OnDecide()
         case 2:
             PlayOkSound(SCREEN_SOUND_CHANNEL);
             Press(id);
-            TakeSnapshot();
-            GameWork->ClearSnapshotTaken();
-            GameWork->RunSaveLoad(SYSTEM_PAGE_LOAD);
+            OpenSaveLoad(SYSTEM_PAGE_LOAD);
             break;
         default: {
             CFuncEffect effect;

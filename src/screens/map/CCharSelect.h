@@ -76,6 +76,10 @@ private:
     void Fade(bool appear);
     void Press(int32_t id);
     void TakeSnapshot();
+    // Side button k in the look its gate gives it, the help line left as it is.
+    void DrawSideButton(int32_t k, int32_t visual);
+    // The save or load screen over this one; its side buttons drawn anew as it closes.
+    void OpenSaveLoad(int32_t page);
     bool IsCell(int32_t id) const { return id >= 0 && id < CHAR_SELECT_CELLS; }
 
     std::unique_ptr<CSprite> m_select_sheet;

@@ -12,6 +12,7 @@
 #include "screens/map/AreaFixture.h"
 #include "screens/map/CAreaSelect.h"
 #include "screens/map/CStatusPlate.h"
+#include "screens/map/DeletingLoadScreen.h"
 #include "screens/system/CLoadDialog.h"
 #include "screens/system/CSaveDialog.h"
 
@@ -31,11 +32,18 @@ public:
     void OpenMenu() override { open = 1; }
     void CloseMenu() override { open = 0; }
     void ToggleMenu() override { open = open != 0 ? 0 : 1; }
-    // The tab: a strip at the menu's left edge while it is open.
-    int32_t HitTest(int32_t x, int32_t) override { return open != 0 && x >= 1520 && x < 1600 ? 0xF00 : -1; }
+    // The tab: a strip at the menu's left edge while it is open; the load button right of it at
+    // the top when the test asks.
+    int32_t HitTest(int32_t x, int32_t y) override
+    {
+        if (open == 0 || x < 1520)
+            return -1;
+        return x < 1600 ? 0xF00 : (with_load && y < 100 ? 0xF00 + SIDE_MENU_LOAD : -1);
+    }
     int32_t GetButtonState(int32_t kind) override { return kind == 6 ? six_state : 0; }
     int32_t open = 0;
     int32_t six_state = 0;
+    bool with_load = false;
 };
 
 class CAreaBaseThreadTest : public AreaFixture
@@ -194,6 +202,33 @@ TEST_F(CAreaBaseThreadTest, AQuickSaveSoundsOnlyWhenMadeAndRedrawsQuickLoad)
                               99));
     EXPECT_TRUE(TakeOkCancelSounds().empty());
     EXPECT_EQ(ShownCell(531 + 60, ROW_Y), std::make_pair(tools::AREA_SHEET_BUTTON + 6, 3));
+}
+
+// The quick save deleted on the load screen shows as that screen closes, before the pointer moves.
+TEST_F(CAreaBaseThreadTest, QuickLoadIsDrawnShutAsTheLoadScreenThatDeletedItsSaveCloses)
+{
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->QuickSave());
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->SaveNew("a"));
+    auto kept = GetGameWork()->ExchangeScreen(std::unique_ptr<CLoadDialog>(new DeletingLoadScreen(201)));
+    auto* menu = new StubMenu;
+    menu->open = 1;
+    menu->with_load = true;
+    AreaSelectParts().Menu.reset(menu);
+    std::pair<uint32_t, int32_t> before, after;
+    Run(
+        0,
+        [&](int pump) {
+            ClickAt(1700, 50)(pump);
+            if (pump == OPEN - 2 || pump == OPEN + 60) {
+                Capture();
+                (pump < OPEN ? before : after) = ShownCell(531 + 60, ROW_Y);
+            }
+        },
+        OPEN + 70);
+    AreaSelectParts().Menu.reset();
+    GetGameWork()->ExchangeScreen(std::move(kept));
+    EXPECT_EQ(before, std::make_pair(tools::AREA_SHEET_BUTTON + 6, 0));
+    EXPECT_EQ(after, std::make_pair(tools::AREA_SHEET_BUTTON + 6, 3));
 }
 
 TEST_F(CAreaBaseThreadTest, ArrowTableFollowsTheMenuAndTheDecideFlag)

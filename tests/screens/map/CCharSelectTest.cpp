@@ -8,6 +8,7 @@
 #include "app/CGameWork.h"
 #include "graphics/CFontDIB.h"
 #include "screens/map/CharacterFixture.h"
+#include "screens/map/DeletingLoadScreen.h"
 #include "screens/system/CLoadDialog.h"
 #include "screens/system/CSaveDialog.h"
 #include "sheetgen/MapSheets.h"
@@ -296,6 +297,29 @@ TEST_F(CCharSelectThreadTest, SideButtonsActOnlyWhileDrawnEnabled)
     }));
     EXPECT_EQ(SideButton(3).second, 3);
     EXPECT_TRUE(TakeOkCancelSounds().empty());
+}
+
+// The quick save deleted on the load screen shows as that screen closes, before the pointer moves.
+TEST_F(CCharSelectThreadTest, QuickLoadIsDrawnShutAsTheLoadScreenThatDeletedItsSaveCloses)
+{
+    GetDocument()->SetEngineStateBits(0x4);
+    State().Variables[53].Integer = 1;
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->QuickSave());
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->SaveNew("a"));
+    auto kept = GetGameWork()->ExchangeScreen(std::unique_ptr<CLoadDialog>(new DeletingLoadScreen(201)));
+    CharScreen screen;
+    ASSERT_TRUE(screen.Setup());
+    Cell before, after;
+    Run(screen, 0, [&](int pump) {
+        ClickSide(2)(pump);
+        if (pump == OPEN - 2 || pump == OPEN + 20) {
+            Capture();
+            (pump < OPEN ? before : after) = SideButton(3);
+        }
+    });
+    GetGameWork()->ExchangeScreen(std::move(kept));
+    EXPECT_EQ(before.second, 0);
+    EXPECT_EQ(after.second, 3);
 }
 
 TEST_F(CCharSelectThreadTest, CursorKeysFollowTheTable)

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CGameWork.h"
 #include "app/CVeskDoc.h"
+#include "screens/system/CLoadDialog.h"
+#include "screens/system/CSaveDialog.h"
 #include "screens/system/TitleFixture.h"
 #include "script/FlagBuffer.h"
 #include "sheetgen/SheetGenerator.h"
@@ -76,6 +79,21 @@ TEST_F(CTitleSPThreadTest, ALoadUnwindingTheTitleLeavesTheLoadedStateAndTheBackg
     const tools::AreaRecord& button = Area(AREAS, 0);
     EXPECT_EQ(EffectPixel(*m_layer_zero, (button.left + button.right) / 2, (button.top + button.bottom) / 2),
               TITLE_TEST_LAYER_COLOUR);
+}
+
+TEST_F(CTitleSPThreadTest, ContinueAndLoadAreShutAsDeleteAllClosesTheLoadScreen)
+{
+    State().Variables[57] = ScriptValue::FromInteger(1);
+    State().Variables[53] = ScriptValue::FromInteger(1);
+    ASSERT_TRUE(GetGameWork()->GetSaveDialog()->SaveNew("a"));
+    CTitleSP title;
+    ASSERT_EQ(title.Setup(), 1);
+    const auto shown = [&](uint32_t item, int32_t state, const char* what) {
+        return [=, this] { EXPECT_EQ(ShownAt(Area(AREAS, item)), std::make_pair(item, state)) << what; };
+    };
+    RunTitle(title, {shown(1, 0, "continue with a save"), Click(AREAS, 2),
+                     [] { ASSERT_TRUE(GetGameWork()->GetLoadDialog()->DeleteAll()); }, Key(ESCAPE),
+                     shown(1, 3, "continue after delete all"), shown(2, 3, "load after delete all")});
 }
 
 TEST_F(CTitleSPThreadTest, GatesAndArrowKeys)
