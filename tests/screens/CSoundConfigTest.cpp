@@ -301,6 +301,28 @@ TEST_F(CSoundConfigThreadTest, TheSettingsTabKeepsTheTopPage)
     EXPECT_EQ(m_app.Config().GetInt("/Config/TopPage", -1), 0);
 }
 
+// The game ended over the page keeps what the page shows, as leaving it does.
+TEST_F(CSoundConfigThreadTest, TheGamesEndFromThePageKeepsWhatItShows)
+{
+    m_app.Config().SetInt("/Config/CharVoice/04/Volume", 90);
+    bool ended = false;
+    try {
+        RunPage([&](int pump) {
+            if (pump == 30)
+                PointAt(450, 792); // character 4's slider, 41 %
+            m_mouse.left_down = pump >= 31 && pump < 33 ? 1 : 0;
+            if (pump == 40)
+                GetGameWork()->QuitWithoutAsking();
+        });
+    } catch (CVeskDoc::tagDOCUMENT_CODE code) {
+        ended = code == CVeskDoc::DOCUMENT_QUIT;
+    }
+    OnPump(nullptr);
+    m_mouse.left_down = 0;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(m_app.Config().GetInt("/Config/CharVoice/04/Volume", -1), 41);
+}
+
 // Levels are written back truncated: 53 and 59 come back one lower.
 TEST_F(CSoundConfigThreadTest, OpeningAndLeavingBothPagesKeepsEveryStoredLevelButTwo)
 {
