@@ -2,15 +2,15 @@
 # Builds the game and its demo data, then starts the demo's program in the demo folder.
 # Arguments go to the game. Headless (VESK_HEADLESS=1) it shows no window; Ctrl+C or a TERM ends
 # it as Game > Exit does, and VESK_CLOSE_AFTER_FRAMES=N ends it after N loop turns. Not headless
-# and without a display, it says so and ends with status 1. A TERM or INT before the game starts
-# ends the build and the script, and the game is not started; once it runs, the game is this
-# process and takes them itself.
+# and without a display, it says so and ends with status 1. A HUP, TERM or INT before the game
+# starts ends the install or the build and the script, and the game is not started; once it runs,
+# the game is this process and takes them itself.
 set -euo pipefail
 source "$(dirname "$0")/signals.sh"
 signals_default_int "$0" "$@"
-signals_trap INT TERM
+signals_trap HUP INT TERM
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+signals_run ./scripts/install-deps.sh
 
 # Passes the build's output on from its first line of real work: a build with nothing to do says
 # nothing (ninja's check of the source folders is held back until then). On a terminal, ninja's

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by scripts/run.sh and scripts/test.sh: a HUP, INT or TERM ends the job the script waits
 # for, then the script with the signal's status. tests/scripts/run_signals_test.sh stops the two
-# scripts while they build.
+# scripts while they install or build.
 
 # bash can neither trap nor reset a signal that was ignored when it started, as INT is in a job a
 # script started in the background: the script starts again with INT at its default.
