@@ -382,8 +382,9 @@ LRESULT WindowManager::DefaultProcedure(HWND handle, UINT message, WPARAM w_para
             Send(handle, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, l_param);
         return 0;
     case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window, whichever of its controls has the focus.
         if (w_param == static_cast<WPARAM>(VK_F4) && (l_param & (1 << 29)))
-            Post(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            Post(TopLevelOf(window)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(static_cast<uintptr_t>(l_param)) == HTCLIENT && window->class_cursor != nullptr) {
@@ -912,8 +913,32 @@ void WindowManager::Validate(HWND handle)
 // ---------------------------------------------------------------------------------------------
 // Activation, focus, capture
 
+HWND WindowManager::ActivationTarget(HWND handle) const
+{
+    // A window disabled for a modal dialog hands its activation on to the enabled window it owns
+    // that was raised last, as Windows does: the dialog keeps the keys while its owner is moved,
+    // shown or brought back to the front.
+    for (int depth = 0; depth < 8; ++depth) {
+        const WindowObject* window = Find(handle);
+        if (window == nullptr || window->enabled || (window->style & WS_CHILD))
+            return handle;
+        const WindowObject* popup = nullptr;
+        for (HWND owned : OwnedWindows(handle, false)) {
+            const WindowObject* candidate = Find(owned);
+            if (candidate->visible && !candidate->destroying &&
+                (popup == nullptr || candidate->z_order > popup->z_order))
+                popup = candidate;
+        }
+        if (popup == nullptr)
+            return handle;
+        handle = popup->handle;
+    }
+    return handle;
+}
+
 void WindowManager::Activate(HWND handle, WORD how)
 {
+    handle = ActivationTarget(handle);
     if (m_focus_state.Active() == handle)
         return;
     const HWND previous = m_focus_state.SetActive(handle);
@@ -982,6 +1007,9 @@ HWND WindowManager::SetFocus(HWND handle)
             Activate(top->handle, WA_ACTIVE);
             if (m_focus_state.Focus() == handle)
                 return previous;
+            // The window handed its activation to its modal dialog, which keeps the focus.
+            if (m_focus_state.Active() != top->handle && ActivationTarget(top->handle) != top->handle)
+                return nullptr;
         }
     }
     if (previous == handle)

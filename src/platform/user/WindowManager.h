@@ -209,6 +209,8 @@ private:
     WindowObject* TopLevelOf(WindowObject* window) const;
     WindowObject* NativeHostOf(WindowObject* window) const;
     std::vector<HWND> OwnedWindows(HWND owner, bool children) const;
+    // The window that takes the activation meant for `window`.
+    HWND ActivationTarget(HWND window) const;
     void Activate(HWND window, WORD how);
     void ActivateNextAfter(HWND window);
     void SendSize(WindowObject& window);

@@ -388,6 +388,39 @@ TEST_F(DialogApiTest, EnterAndEscapeReachTheDialogAsItsButtons)
     EXPECT_TRUE(policy.Unscripted().empty());
 }
 
+TEST_F(DialogApiTest, TheKeysStayWithTheDialogWhileItsOwnerIsMovedOrComesBackToTheFront)
+{
+    platform::ScriptedDialogPolicy policy;
+    policy.Queue(115, [&](HWND) {
+        // Moved without SWP_NOACTIVATE, as the window-size page moves the view, then away and back.
+        SetWindowPos(m_view, HWND_NOTOPMOST, 10, 10, 800, 450, 0);
+        platform::PushWindowEvent(m_view, platform::InjectedWindowEvent::FocusLost);
+        platform::PushWindowEvent(m_view, platform::InjectedWindowEvent::FocusGained);
+    });
+    policy.Queue(115, [&](HWND) {
+        EXPECT_EQ(SetFocus(m_view), nullptr);
+        platform::PushKey(m_view, VK_RETURN, true);
+        platform::PushKey(m_view, VK_RETURN, false);
+    });
+    EXPECT_EQ(DialogBoxParamW(nullptr, Template(115), m_view, &TestProcedure, 0), IDOK);
+    EXPECT_TRUE(m_window.Of(WM_KEYDOWN).empty());
+    EXPECT_TRUE(policy.Unscripted().empty());
+}
+
+TEST_F(DialogApiTest, AltF4OnAControlClosesItsDialog)
+{
+    platform::ScriptedDialogPolicy policy;
+    policy.Queue(115, [&](HWND) {
+        platform::PushKey(m_view, VK_MENU, true);
+        platform::PushKey(m_view, VK_F4, true);
+    });
+    EXPECT_EQ(DialogBoxParamW(nullptr, Template(115), m_view, &TestProcedure, 0), IDCANCEL);
+    EXPECT_TRUE(policy.Unscripted().empty());
+    platform::PushKey(m_view, VK_F4, false);
+    platform::PushKey(m_view, VK_MENU, false);
+    RecordingWindow::PumpAll();
+}
+
 TEST_F(DialogApiTest, ClicksReachTheControlUnderThePointerAndNeverTheDisabledOwner)
 {
     platform::ScriptedDialogPolicy policy;
