@@ -4,6 +4,7 @@
 #include "app/CFullScreenDLG.h"
 #include "app/CVeskView.h"
 #include "app/CWindowSizeDLG.h"
+#include "app/DialogPlacement.h"
 #include "foundation/ScreenSettings.h"
 #include "platform/gdi/FontApi.h"
 #include "platform/gdi/TextOutApi.h"
@@ -83,16 +84,7 @@ BOOL CWindowModeDLG::OnInitDialog()
     SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_tab.PlacePages();
 
-    // Centred in the parent's client area.
-    const HWND parent = ::GetParent(m_handle);
-    if (parent != nullptr) {
-        RECT client{};
-        ::GetClientRect(parent, &client);
-        POINT origin{0, 0};
-        ::ClientToScreen(parent, &origin);
-        SetWindowPos(nullptr, origin.x + (client.right - width) / 2, origin.y + (client.bottom - height) / 2,
-                     0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceDialogOverOwner(m_handle);
     m_tab.SetCurSel(PAGE_FULL_SCREEN);
     m_tab.ShowPage(PAGE_FULL_SCREEN);
     SetItemText(BUTTON_DEFAULTS, 24);
@@ -181,6 +173,7 @@ void CWindowModeDLG::OnDefaults()
     m_window_size->Defaults();
     if (was_full_screen)
         display->EnterFullScreen();
+    KeepDialogOverOwner(m_handle);
 }
 
 void CWindowModeDLG::OnOK(int32_t)

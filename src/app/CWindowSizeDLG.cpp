@@ -5,6 +5,7 @@
 
 #include "app/CDisplay.h"
 #include "app/CVeskView.h"
+#include "app/DialogPlacement.h"
 #include "foundation/CStringUTF8.h"
 #include "foundation/ScreenSettings.h"
 #include "graphics/CDirect3D.h"
@@ -148,6 +149,8 @@ void CWindowSizeDLG::SetScale(double scale)
     // Not under the draw lock: the move sends messages into the view's hooks, which take the
     // hook list and then the draw lock. ResetBuffers takes the draw lock itself.
     ::SetWindowPos(view_window, HWND_NOTOPMOST, x, y, frame_width, frame_height, 0);
+    // The dialog is drawn inside the view: it follows the view's visible part.
+    KeepDialogOverOwner(m_handle);
     if (display->IsLive())
         display->ResetBuffers();
     RedrawFrameNow();

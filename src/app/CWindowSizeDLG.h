@@ -24,7 +24,8 @@ public:
     void OnCancel(int32_t from_button) override;
 
     // Client size = base size x scale (height from the width by the base aspect); the window is
-    // centred on the monitor nearest to it, the size stored and the picture rebuilt.
+    // centred on the monitor nearest to it, the dialog kept whole in the window's visible part,
+    // the size stored and the picture rebuilt.
     void SetScale(double scale);
     // Scale 1.0 with the trackbar moved to match.
     void Defaults();

@@ -50,6 +50,28 @@ protected:
     }
 
     int32_t StoredInt(const char* key, int32_t fallback) { return m_app.Config().GetInt(key, fallback); }
+
+    // The window sized by the dialog, as the player does it.
+    void ResizeTo(int percent)
+    {
+        m_dialogs.Queue(111, [percent](HWND dialog) {
+            platform::DialogChooseTab(dialog, 1001, 1);
+            platform::DialogMoveTrackbar(dialog, 1015, percent);
+            platform::DialogPressButton(dialog, IDOK);
+        });
+        Run();
+    }
+
+    // Whole inside the part of the view's client area on the 1920 x 1080 monitor.
+    bool StandsWholeOnScreenInView(HWND dialog)
+    {
+        RECT frame{};
+        GetWindowRect(dialog, &frame);
+        const RECT client = ViewClient();
+        return frame.left >= std::max<LONG>(client.left, 0) && frame.top >= std::max<LONG>(client.top, 0) &&
+               frame.right <= std::min<LONG>(client.right, 1920) &&
+               frame.bottom <= std::min<LONG>(client.bottom, 1080);
+    }
 };
 
 TEST_F(CWindowModeDLGTest, TheTrackbarResizesTheWindowBetweenHalfAndTwiceAndCentresItCancelRestores)
@@ -95,6 +117,40 @@ TEST_F(CWindowModeDLGTest, TheTrackbarResizesTheWindowBetweenHalfAndTwiceAndCent
     EXPECT_EQ(StoredInt("/Screen/Window/Width", 0), 1920);
     EXPECT_EQ(StoredInt("/Screen/Window/Height", 0), 1080);
     EXPECT_TRUE(m_dialogs.Unscripted().empty());
+}
+
+TEST_F(CWindowModeDLGTest, OverAWindowLargerThanTheScreenTheDialogStaysWholeOnItAndKeepsItsKeys)
+{
+    for (const int percent : {200, 120}) {
+        SCOPED_TRACE(percent);
+        ResizeTo(percent);
+        m_dialogs.Queue(111, [&](HWND dialog) {
+            EXPECT_TRUE(StandsWholeOnScreenInView(dialog));
+            platform::DialogChooseTab(dialog, 1001, 1);
+            // Home on the trackbar: 50 %, a 960 x 540 window in the middle of the screen.
+            EXPECT_TRUE(platform::DialogStepTrackbar(dialog, 1015, TB_TOP));
+            ExpectClient(960, 540);
+            EXPECT_TRUE(StandsWholeOnScreenInView(dialog));
+            // Drawn in the window: the face of Cancel, its bottom-right control.
+            int width = 0;
+            int height = 0;
+            const std::vector<uint32_t> pixels = Snapshot("dialog_111_after_shrinking", width, height);
+            RECT cancel{};
+            GetWindowRect(platform::FindDialogControl(dialog, IDCANCEL), &cancel);
+            RECT view{};
+            GetWindowRect(m_view, &view);
+            const int x = cancel.right - 4 - view.left;
+            const int y = cancel.bottom - 4 - view.top;
+            ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height);
+            EXPECT_EQ(pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFF, 0xE1E1E1u);
+            platform::PushKey(m_view, VK_ESCAPE, true);
+            platform::PushKey(m_view, VK_ESCAPE, false);
+        });
+        // Escape cancelled: the size the dialog opened with is back.
+        EXPECT_EQ(Run(), 0);
+        ExpectClient(1920 * percent / 100, 1080 * percent / 100);
+        EXPECT_TRUE(m_dialogs.Unscripted().empty());
+    }
 }
 
 TEST_F(CWindowModeDLGTest, OkKeepsTheSizeTheTrackbarChose)
