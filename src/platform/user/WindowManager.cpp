@@ -915,9 +915,9 @@ void WindowManager::Validate(HWND handle)
 
 HWND WindowManager::ActivationTarget(HWND handle) const
 {
-    // A window disabled for a modal dialog hands its activation on to the enabled window it owns
-    // that was raised last, as Windows does: the dialog keeps the keys while its owner is moved,
-    // shown or brought back to the front.
+    // A window disabled for a modal dialog hands its activation on to the window it owns that was
+    // raised last (on down while that one is disabled too), as Windows does: the dialog keeps the
+    // keys while its owner is moved, shown or brought back to the front.
     for (int depth = 0; depth < 8; ++depth) {
         const WindowObject* window = Find(handle);
         if (window == nullptr || window->enabled || (window->style & WS_CHILD))
