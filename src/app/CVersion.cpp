@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CWinApp.h"
+#include "app/DialogPlacement.h"
 #include "foundation/CStringUTF8.h"
 #include "foundation/ConfigSettings.h"
 #include "platform/gdi/FontApi.h"
@@ -104,6 +105,8 @@ BOOL CVersion::OnInitDialog()
         font.lfCharSet = DEFAULT_CHARSET;
         m_link_font = CreateFontIndirectW(&font);
     }
+    // Over a window larger than the screen its centre may lie off it, and OK with it.
+    PlaceDialogOverOwner(m_handle);
     return TRUE;
 }
 

@@ -48,12 +48,11 @@ void PlaceDialogOverOwner(HWND dialog)
     GetWindowRect(dialog, &frame);
     const int32_t width = frame.right - frame.left;
     const int32_t height = frame.bottom - frame.top;
-    const RECT client = ClientOnScreen(owner);
     const RECT visible = VisiblePart(owner);
-    const int32_t x = client.left + (client.right - client.left - width) / 2;
-    const int32_t y = client.top + (client.bottom - client.top - height) / 2;
-    SetWindowPos(dialog, nullptr, std::max(std::min(x, visible.right - width), visible.left),
-                 std::max(std::min(y, visible.bottom - height), visible.top), 0, 0,
+    const int32_t x = visible.left + (visible.right - visible.left - width) / 2;
+    const int32_t y = visible.top + (visible.bottom - visible.top - height) / 2;
+    SetWindowPos(dialog, nullptr, std::max(x, static_cast<int32_t>(visible.left)),
+                 std::max(y, static_cast<int32_t>(visible.top)), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
