@@ -1,7 +1,9 @@
-// The demo's name scene, played headless on its own by the built game in Japanese: text typed
+// The demo's name scene, played headless on its own by the built game. In Japanese: text typed
 // with no input method running (committed whole) overwrites the default name, Return on the
 // entry's confirm button takes it, and the next message of the message window shows it alone in
-// its text line (build/demo_name_message.png), with the entry's palette gone.
+// its text line (build/demo_name_message.png), with the entry's palette gone. In English: Game >
+// Return to title from the entry draws the title
+// (build/demo_story_title_from_name_entry.png).
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 #include "DemoPlayer.h"
 #include "DemoRun.h"
+#include "DemoStoryRoute.h"
 #include "foundation/CXMLDocument.h"
 #include "platform/gdi/PngCodec.h"
 
@@ -72,6 +75,38 @@ TEST(DemoNameTest, TheConfirmedNameIsTheNextMessage)
         180s);
     EXPECT_EQ(seen, 2u) << "steps seen: " << seen << " (the entry's kana page 1, the name in a message 2)\n"
                         << x.Output();
+}
+
+TEST(DemoNameTest, ReturnToTitleFromTheEntryDrawsTheTitle)
+{
+    const HeadlessDemoHome home;
+    ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
+    home.EditConfig([&](CXMLDocument& config) {
+        config.SetInt("/Config/Language", 0);
+        config.SetInt("/Config/Demo/SkipTitle", 0);
+        config.SetString("/GameFile/Script/StartUp", "name_alone.mes");
+    });
+    HeadlessDemoPlayer x(home);
+    x.SetClockRate(4);
+    x.StartGame();
+    ASSERT_TRUE(x.WaitFor([](const platform::PngPicture& frame) {
+        return FrameCellAt(frame, 505, 106) == 0x1000u;
+    })) << "no name entry\n"
+        << x.Output();
+    // Game, its first item; the question's yes and no.
+    ASSERT_TRUE(x.ActUntil(
+        [&] {
+            x.Click(20, -10);
+            x.Click(100, 16);
+        },
+        [](const platform::PngPicture& frame) {
+            return FrameCellAt(frame, 828, 534) == 0u && FrameCellAt(frame, 1090, 534) == 1u;
+        }))
+        << "Game > Return to title asked nothing";
+    // The title's buttons, not the black the entry closes into for the scene after it.
+    const auto title = x.ClickUntil(828, 557, route::TitleShown);
+    ASSERT_TRUE(title) << "yes did not lead to the title\n" << x.Output();
+    x.Keep(*title, "title_from_name_entry");
 }
 
 } // namespace

@@ -527,9 +527,19 @@ void CNameInput::OnOpen()
     CaretDeadline = GetEffectTime() + CARET_BLINK_MS;
 }
 
+ScriptValue* CNameInput::Run(ScriptValue* out)
+{
+    ListActive();
+    if (IMouse* mouse = InputView->GetMouse())
+        mouse->SetWheel(0);
+    return RunLoopAndClose(out, [this](bool unwinding) { m_unwinding = unwinding; });
+}
+
 void CNameInput::OnClose()
 {
-    if (!GetConfigSceneSkip() && Document != nullptr)
+    // The black is the script's to come back from, in the command that follows the entry's; a
+    // document code leaves that script for the title or a loaded game, which would stay under it.
+    if (!m_unwinding && !GetConfigSceneSkip() && Document != nullptr)
         if (CFadeSprite* fade = GetSpriteLayerRegistry().GetFadeSprite())
             fade->FadeToColor(0, FADE_OUT_TICKS);
     if (Language() == PALETTE_HALF_WIDTH_LANGUAGE) {

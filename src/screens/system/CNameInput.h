@@ -61,6 +61,8 @@ public:
     int32_t Setup();
     void Release();
 
+    // The base's run, telling the close whether a document code ends the loop.
+    ScriptValue* Run(ScriptValue* out) override;
     void OnClose() override;
     void OnOpen() override;
     void Update() override;
@@ -142,4 +144,6 @@ private:
     // was last cleared; the strip holds nothing else.
     RECT m_caret_marks{};
     bool m_hooked = false;
+    // The loop is being left by a document code (a load, a return to the title).
+    bool m_unwinding = false;
 };
