@@ -98,10 +98,15 @@ CLayerFile* ISelect::LayerFile()
 
 ScriptValue* ISelect::Run(ScriptValue* out)
 {
+    return RunListed(out);
+}
+
+ScriptValue* ISelect::RunListed(ScriptValue* out, const std::function<void(bool unwinding)>& before_close)
+{
     ListActive();
     if (IMouse* mouse = InputView->GetMouse())
         mouse->SetWheel(0);
-    return RunLoopAndClose(out);
+    return RunLoopAndClose(out, before_close);
 }
 
 void ISelect::ListActive()

@@ -213,6 +213,9 @@ protected:
     // unwinding. Answers out, holding Result when given.
     ScriptValue* RunLoopAndClose(ScriptValue* out,
                                  const std::function<void(bool unwinding)>& before_close = nullptr);
+    // Run's body: listed active, the wheel reset, then RunLoopAndClose with the hook.
+    ScriptValue* RunListed(ScriptValue* out,
+                           const std::function<void(bool unwinding)>& before_close = nullptr);
     // Hooks of the message windows' chain: its skip link (true when it matched) and its pass in
     // which nothing matched. Screens sleep 1 ms then, unless the engine state says not to.
     virtual bool OnSkipInput() { return false; }

@@ -529,10 +529,7 @@ void CNameInput::OnOpen()
 
 ScriptValue* CNameInput::Run(ScriptValue* out)
 {
-    ListActive();
-    if (IMouse* mouse = InputView->GetMouse())
-        mouse->SetWheel(0);
-    return RunLoopAndClose(out, [this](bool unwinding) { m_unwinding = unwinding; });
+    return RunListed(out, [this](bool unwinding) { m_unwinding = unwinding; });
 }
 
 void CNameInput::OnClose()
