@@ -26,8 +26,8 @@ public:
     // One batch of messages: a system key only goes to the view's accelerators, a paint or a mouse
     // move ends the batch after its dispatch, anything else is translated (unless an accelerator)
     // and dispatched until the queue is empty. 0 once the main view's window is gone, else 1.
-    // On the main thread inside Run, a pending end (SIGINT, SIGTERM, the test hook's close) saves
-    // the system data and throws the document's quit code, as the confirmed exit command does.
+    // On the main thread inside Run, a pending end (SIGINT, SIGTERM, SIGHUP, the test hook's close)
+    // saves the system data and throws the document's quit code, as the confirmed exit command does.
     UINT PumpMessage() override;
 
     ~CVeskApp() override;

@@ -65,6 +65,14 @@ void InstallTerminationHandlers()
     // test's kill must still end the game cleanly.
     for (const int signal_number : {SIGINT, SIGTERM})
         sigaction(signal_number, &action, nullptr);
+    // A closed terminal sends its HUP twice (the shell passes one on, the kernel sends another as
+    // the shell ends): a second one is no plea to end at once, and must not lose the settings. An
+    // ignored HUP was asked for (nohup) and stays ignored.
+    struct sigaction hang_up = {};
+    if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN) {
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGHUP, &action, nullptr);
+    }
 }
 
 bool TakeTerminationRequest()

@@ -1,9 +1,9 @@
 #pragma once
-// SIGINT and SIGTERM ask the game to end as its exit command does once confirmed. The handler
-// only records the request (async-signal-safe) and wakes the window thread's rest through a
-// watcher thread; the main thread's loop takes it, and does not rest again while it ends. A
-// second signal of the same kind, once the first is recorded, ends the process the system's way,
-// so a game that cannot reach its loop can still be stopped.
+// SIGINT, SIGTERM and SIGHUP (the game's terminal closed) ask the game to end as its exit command
+// does once confirmed. The handler only records the request (async-signal-safe) and wakes the
+// window thread's rest through a watcher thread; the main thread's loop takes it, and does not rest
+// again while it ends. A second INT or TERM, once the first is recorded, ends the process the
+// system's way, so a game that cannot reach its loop can still be stopped.
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -78,11 +79,11 @@ bool WaitUntilPlaying(GameProcess& game, const DemoHome& home)
     }
 }
 
-TEST(DemoClosingTest, ATermOrAnInterruptEndsTheGameWithItsSettingsWritten)
+TEST(DemoClosingTest, ATermAnInterruptOrAHangUpEndsTheGameWithItsSettingsWritten)
 {
     ASSERT_TRUE(fs::exists(BuildFolder() / "demo/vesk")) << "build the demo target first";
-    for (const int signal_number : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
         const DemoHome home;
         // The exit question on (the seeded folder has it off): a signal must not wait for it.
         ASSERT_NO_FATAL_FAILURE(home.AskBeforeExit());
@@ -92,10 +93,13 @@ TEST(DemoClosingTest, ATermOrAnInterruptEndsTheGameWithItsSettingsWritten)
         fs::remove(home.Config());
         const auto sent = std::chrono::steady_clock::now();
         ASSERT_TRUE(game->Signal(signal_number));
+        // A closed terminal hangs up twice: the shell passes its HUP on, the kernel sends another.
+        if (signal_number == SIGHUP)
+            game->Signal(SIGHUP);
         const std::optional<int> status = game->WaitForEnd(seconds(60));
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
-        RecordProperty(signal_number == SIGTERM ? "term_ms" : "int_ms", static_cast<int>(took.count()));
+        RecordProperty(std::string(sigabbrev_np(signal_number)) + "_ms", static_cast<int>(took.count()));
         ASSERT_TRUE(status.has_value()) << "still running a minute after the signal";
         EXPECT_EQ(*status, 0) << ReadWholeFile(home.Path() / "out.txt");
         EXPECT_TRUE(fs::exists(home.Config())) << "the settings were not written";
