@@ -186,6 +186,13 @@ void CWindowModeDLG::OnOK(int32_t)
 void CWindowModeDLG::OnCancel(int32_t)
 {
     m_full_screen->OnCancel(1);
+    // The defaults resize the window under a full screen by leaving it; the window goes back the
+    // same way, so the full screen is left later to the window it was entered from.
+    const bool refit = InFullScreen() && m_window_size->MovedView();
+    if (refit)
+        GetView()->GetDisplay()->SetWindowed(1);
     m_window_size->OnCancel(1);
+    if (refit)
+        GetView()->GetDisplay()->EnterFullScreen();
     EndDialog(m_handle, 0);
 }

@@ -145,12 +145,24 @@ void CWindowSizeDLG::SetScale(double scale)
     m_width = width;
     m_height = height;
     ShowSize(m_handle, width, height);
-    SetScreenWindowSize(width, height);
+    PlaceView(RECT{x, y, x + frame_width, y + frame_height});
+}
+
+void CWindowSizeDLG::PlaceView(const RECT& frame)
+{
+    SetScreenWindowSize(m_width, m_height);
+    const HWND view_window = GetView()->GetHandle();
+    if (!m_view_moved) {
+        ::GetWindowRect(view_window, &m_frame_before);
+        m_view_moved = true;
+    }
     // Not under the draw lock: the move sends messages into the view's hooks, which take the
     // hook list and then the draw lock. ResetBuffers takes the draw lock itself.
-    ::SetWindowPos(view_window, HWND_NOTOPMOST, x, y, frame_width, frame_height, 0);
+    ::SetWindowPos(view_window, HWND_NOTOPMOST, frame.left, frame.top, frame.right - frame.left,
+                   frame.bottom - frame.top, 0);
     // The dialog is drawn inside the view: it follows the view's visible part.
     KeepDialogOverOwner(m_handle);
+    CDirect3D* display = CDirect3D::GetInstance();
     if (display->IsLive())
         display->ResetBuffers();
     RedrawFrameNow();
@@ -173,9 +185,11 @@ void CWindowSizeDLG::OnCancel(int32_t)
     m_width = m_saved_width;
     m_height = m_saved_height;
     SetScreenWindowSize(m_width, m_height);
+    // The window's own rectangle goes back, not one worked out from the size: a trackbar scale
+    // loses the fraction (1280 is 66.67 % of 1920) and centres a window the player had placed.
     CDisplay* display = GetView()->GetDisplay();
-    if (display == nullptr || display->GetMode() != DISPLAY_MODE_FULL_SCREEN) {
-        const SIZE base = GetScreenOriginalSize(1);
-        SetScale(static_cast<double>(ScalePercentOf(m_saved_width, base.cx)) / 100);
+    if (m_view_moved && (display == nullptr || display->GetMode() != DISPLAY_MODE_FULL_SCREEN)) {
+        PlaceView(m_frame_before);
+        m_view_moved = false;
     }
 }

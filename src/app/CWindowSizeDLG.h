@@ -1,7 +1,8 @@
 #pragma once
 // The window-size page of the window settings: a trackbar from 50 % to 200 % of the base screen
 // size that resizes the main window at once, centred on its monitor. The size is stored as it
-// moves; Cancel puts the size the page was made with back. Main thread only.
+// moves; Cancel puts the size the page was made with back, with the window where it stood.
+// Main thread only.
 
 #include <cstdint>
 
@@ -31,8 +32,13 @@ public:
     void Defaults();
 
     SIZE GetCurrentSize() const { return SIZE{m_width, m_height}; }
+    // Whether the page has moved the view since it was made or last put it back.
+    bool MovedView() const { return m_view_moved; }
 
 private:
+    // Stores the current size and moves the view's window to `frame`, rebuilding its picture.
+    void PlaceView(const RECT& frame);
+
     RECT m_trackbar_rect{}; // control 1015 at creation, page client pixels
     RECT m_max_rect{};      // control 1017
     RECT m_defaults_rect{}; // control 1011
@@ -41,6 +47,8 @@ private:
     int32_t m_height = 0;
     int32_t m_saved_width;
     int32_t m_saved_height;
+    bool m_view_moved = false;
+    RECT m_frame_before{}; // the view's window before the page first moved it
 };
 
 // The trackbar position for a window width: truncate(width / base width x 100).

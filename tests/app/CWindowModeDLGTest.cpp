@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "app/CFullScreenDLG.h"
 #include "app/CWindowSizeDLG.h"
@@ -150,6 +152,58 @@ TEST_F(CWindowModeDLGTest, OverAWindowLargerThanTheScreenTheDialogStaysWholeOnIt
         EXPECT_EQ(Run(), 0);
         ExpectClient(1920 * percent / 100, 1080 * percent / 100);
         EXPECT_TRUE(m_dialogs.Unscripted().empty());
+    }
+}
+
+// Cancel, Escape and the close box leave the window as the dialog found it, whatever it showed:
+// its size (1280 is 66.67 % of 1920, 3283 is 170.99 %), its place and the stored size.
+TEST_F(CWindowModeDLGTest, CancelLeavesTheWindowAsTheDialogFoundIt)
+{
+    constexpr int CENTRED = 0, IN_THE_CORNER = 1, FULL_SCREEN = 2; // where the window stands
+    constexpr int NOTHING = 0, TRACKBAR_STEP = 1, DEFAULTS = 2;    // what the dialog does
+    // Percent OK'd before (0: a fresh 1280 x 720 window), place, change, way out.
+    const int cases[][4] = {{0, CENTRED, NOTHING, VK_ESCAPE},
+                            {0, CENTRED, TRACKBAR_STEP, IDCANCEL},
+                            {171, CENTRED, NOTHING, IDCANCEL},
+                            {171, CENTRED, TRACKBAR_STEP, VK_ESCAPE},
+                            {50, IN_THE_CORNER, TRACKBAR_STEP, SC_CLOSE},
+                            {0, IN_THE_CORNER, DEFAULTS, IDCANCEL},
+                            {0, FULL_SCREEN, DEFAULTS, IDCANCEL}};
+    for (const auto& [percent, place, change, close] : cases) {
+        SCOPED_TRACE(testing::Message() << percent << ' ' << place << ' ' << change << ' ' << close);
+        SetScreenWindowSize(1280, 720);
+        GetView()->ComputeWindowRect();
+        if (percent != 0)
+            ResizeTo(percent);
+        if (place == IN_THE_CORNER)
+            SetWindowPos(m_view, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT before{};
+        GetWindowRect(m_view, &before);
+        const SIZE stored = GetScreenWindowSize();
+        if (place == FULL_SCREEN)
+            Display().EnterFullScreen();
+        m_dialogs.Queue(111, [&](HWND dialog) {
+            platform::DialogChooseTab(dialog, 1001, 1);
+            if (change != NOTHING)
+                change == DEFAULTS ? platform::DialogPressButton(dialog, 1011)
+                                   : platform::DialogStepTrackbar(dialog, 1015, TB_LINEDOWN);
+            if (close == IDCANCEL)
+                platform::DialogPressButton(dialog, IDCANCEL);
+            else if (close == SC_CLOSE)
+                PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            else
+                platform::PushKey(m_view, VK_ESCAPE, true) && platform::PushKey(m_view, VK_ESCAPE, false);
+        });
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(Display().GetMode(),
+                  place == FULL_SCREEN ? DISPLAY_MODE_FULL_SCREEN : DISPLAY_MODE_WINDOWED);
+        Display().SetWindowed(1);
+        RECT after{};
+        GetWindowRect(m_view, &after);
+        EXPECT_EQ(std::tie(after.left, after.top, after.right, after.bottom),
+                  std::tie(before.left, before.top, before.right, before.bottom));
+        EXPECT_EQ(std::pair(StoredInt("/Screen/Window/Width", 0), StoredInt("/Screen/Window/Height", 0)),
+                  std::pair(stored.cx, stored.cy));
     }
 }
 
