@@ -207,6 +207,19 @@ TEST_F(CWindowModeDLGTest, CancelLeavesTheWindowAsTheDialogFoundIt)
     }
 }
 
+// A size change from the dialog centres the window: the dialog follows, whole in the view.
+TEST_F(CWindowModeDLGTest, TheDialogFollowsTheWindowItResized)
+{
+    ResizeTo(50);
+    SetWindowPos(m_view, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_dialogs.Queue(111, [&](HWND dialog) {
+        platform::DialogChooseTab(dialog, 1001, 1);
+        platform::DialogStepTrackbar(dialog, 1015, TB_LINEDOWN);
+        EXPECT_TRUE(StandsWholeOnScreenInView(dialog));
+    });
+    Run();
+}
+
 TEST_F(CWindowModeDLGTest, OkKeepsTheSizeTheTrackbarChose)
 {
     m_dialogs.Queue(111, [&](HWND dialog) {
