@@ -52,6 +52,8 @@ struct NativeWindow
     // Declared in destruction order's reverse: textures go before their renderer, the renderer
     // before its window.
     std::unique_ptr<SDL_Window, WindowDestroyer> window;
+    // Where the window manager put the window as it mapped it, not yet told as a move.
+    std::optional<SDL_Point> placed;
     // Frames on the CPU are drawn into the window's own surface, a GPU draws them with a renderer.
     enum class Shows
     {
@@ -231,6 +233,7 @@ public:
                           std::max<int>(rect.bottom - rect.top, 1));
         SDL_SetWindowPosition(window, rect.left, rect.top);
         DropStateEchoes(id);
+        m_windows[id]->placed.reset(); // a place of ours after the map's
     }
 
     void SetBordered(uint32_t id, bool bordered) override
@@ -252,8 +255,16 @@ public:
     void Show(uint32_t id) override
     {
         if (SDL_Window* window = WindowOf(id)) {
+            SDL_Point asked{};
+            SDL_GetWindowPosition(window, &asked.x, &asked.y);
             SDL_ShowWindow(window);
             DropStateEchoes(id);
+            // A window manager may place the window as it maps it, beside its frame: a move of its
+            // own, not an echo of ours, which the next poll tells.
+            SDL_Point placed{};
+            SDL_GetWindowPosition(window, &placed.x, &placed.y);
+            if (placed.x != asked.x || placed.y != asked.y)
+                m_windows[id]->placed = placed;
         }
     }
 
@@ -297,6 +308,18 @@ public:
 
     std::optional<NativeEvent> PollEvent() override
     {
+        for (auto& [id, native] : m_windows) {
+            if (native->placed) {
+                NativeEvent moved;
+                moved.type = NativeEvent::Type::Moved;
+                moved.window = id;
+                moved.time = timeGetTime();
+                moved.x = native->placed->x;
+                moved.y = native->placed->y;
+                native->placed.reset();
+                return moved;
+            }
+        }
         // A driver without a wait of its own has nothing to pump in (see WaitForEvent): with
         // nothing pushed since the queue was last found empty, there is nothing to take.
         const uint32_t pushes = m_pushes.load();
