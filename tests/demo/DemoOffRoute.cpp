@@ -308,6 +308,63 @@ void SaveTheFirstLineInTheFirstSlot(DemoPlayer& x, std::string& line, const char
     })) << "the save screen did not close on the line";
 }
 
+// The character selection's first screen (list kind 0), and the place screen's row of buttons.
+bool SelectionShown(const Frame& frame)
+{
+    return FrameCellAt(frame, 960, 120) == tools::CHARLIST_CHARACTER + 2;
+}
+bool PlaceScreenShown(const Frame& frame)
+{
+    return FrameCellAt(frame, 1190, 865) == tools::AREA_SHEET_BUTTON &&
+           FrameCellAt(frame, 1450, 865) == tools::AREA_SHEET_BUTTON + 2;
+}
+
+// From the story's first line (its cells `line`): on to the hero's answer to Yuki, the line before
+// the choice (the next line, hers under her name plate, his without), the choice, yes to the exec
+// scene's question, the day's sub map and the character selection.
+void ReadOnToTheCharacterSelection(DemoPlayer& x, const std::string& line)
+{
+    std::string shown = line;
+    for (const bool plate : {false, true, false}) {
+        auto next = x.ClickUntil(700, 300, [&](const Frame& frame) {
+            return StoryLineShown(frame) && MessageLineCells(frame, 20) != shown &&
+                   StoryNamePlateShown(frame) == plate;
+        });
+        ASSERT_TRUE(next) << "the story did not go on to the choice";
+        shown = MessageLineCells(*next, 20);
+    }
+    ASSERT_NO_FATAL_FAILURE(PlayTheChoice(x));
+    ASSERT_TRUE(x.ClickUntil(830, 597, [](const Frame& frame) { return !QuestionShown(frame); }));
+    ASSERT_TRUE(x.WaitFor(SubMapShown)) << "no sub map after the exec scene";
+    ASSERT_TRUE(x.ClickUntil(960, 1000, SelectionShown, 3)) << "no character selection";
+}
+
+// From the character selection: its first cell in both list kinds, the diary's and the comment
+// mode's Back, the first place of the character-area screen and the time of day, to the place
+// screen as `place` looks for it, whose frame goes to `shown`.
+void WalkOnToThePlaceScreen(DemoPlayer& x, const std::function<bool(const Frame&)>& place,
+                            std::optional<Frame>& shown)
+{
+    ASSERT_TRUE(x.ClickUntil(960, 132, [](const Frame& frame) {
+        return FrameCellAt(frame, 960, 120) == tools::CHARLIST_CHARACTER &&
+               FrameCellAt(frame, 960, 204) == tools::NAME_LIST_PAIRED;
+    }));
+    ASSERT_TRUE(x.ClickUntil(960, 132, [](const Frame& frame) {
+        return FrameCellAt(frame, 1751, 991) == 512u;
+    })) << "no diary";
+    ASSERT_TRUE(x.ClickUntil(1751, 991, [](const Frame& frame) {
+        return FrameCellAt(frame, 1751, 991) == 0x500u;
+    })) << "no comment mode";
+    x.Click(1751, 991);
+    ASSERT_TRUE(x.ClickUntil(COMMENT_BACK_X, COMMENT_BACK_Y, CharacterAreaShown))
+        << "no character-area screen";
+    ASSERT_TRUE(x.ClickUntil(460, 300, [](const Frame& frame) {
+        return FrameCellAt(frame, 960, 300) == tools::TIME_SHEET_DIAL;
+    })) << "no time of day";
+    shown = x.ClickUntil(1170, 630, place);
+    ASSERT_TRUE(shown) << "no place screen";
+}
+
 } // namespace
 
 void SaveInTheFirstSlotAndLoadItOnTheNextStart(DemoPlayer& x)
@@ -484,49 +541,13 @@ void QuickSaveOnEachKindOfScreenAndContinue(DemoPlayer& x)
     ASSERT_TRUE(first) << "no story line after New game";
     const std::string line = MessageLineCells(*first, 20);
     ASSERT_TRUE(quick_save(QUICK_SAVE_X, ROW_Y, "FLAG201")) << "no quick save on the message window";
-    // On to the hero's answer to Yuki, the line before the choice: the next line, hers under her
-    // name plate, his without.
-    std::string shown = line;
-    for (const bool plate : {false, true, false}) {
-        auto next = x.ClickUntil(700, 300, [&](const Frame& frame) {
-            return StoryLineShown(frame) && MessageLineCells(frame, 20) != shown &&
-                   StoryNamePlateShown(frame) == plate;
-        });
-        ASSERT_TRUE(next) << "the story did not go on to the choice";
-        shown = MessageLineCells(*next, 20);
-    }
-
     // The day's screens as the route walks them, with a quick save on the character selection and
     // one on the place screen.
-    ASSERT_NO_FATAL_FAILURE(PlayTheChoice(x));
-    ASSERT_TRUE(x.ClickUntil(830, 597, [](const Frame& frame) { return !QuestionShown(frame); }));
-    ASSERT_TRUE(x.WaitFor(SubMapShown)) << "no sub map after the exec scene";
-    const auto selection = [](const Frame& frame) {
-        return FrameCellAt(frame, 960, 120) == tools::CHARLIST_CHARACTER + 2;
-    };
-    ASSERT_TRUE(x.ClickUntil(960, 1000, selection, 3)) << "no character selection";
+    ASSERT_NO_FATAL_FAILURE(ReadOnToTheCharacterSelection(x, line));
     ASSERT_TRUE(quick_save(341, 995, "FLAG202")) << "no quick save on the character selection";
-    ASSERT_TRUE(x.ClickUntil(960, 132, [](const Frame& frame) {
-        return FrameCellAt(frame, 960, 120) == tools::CHARLIST_CHARACTER &&
-               FrameCellAt(frame, 960, 204) == tools::NAME_LIST_PAIRED;
-    }));
-    ASSERT_TRUE(x.ClickUntil(960, 132, [](const Frame& frame) {
-        return FrameCellAt(frame, 1751, 991) == 512u;
-    })) << "no diary";
-    ASSERT_TRUE(x.ClickUntil(1751, 991, [](const Frame& frame) {
-        return FrameCellAt(frame, 1751, 991) == 0x500u;
-    })) << "no comment mode";
-    x.Click(1751, 991);
-    ASSERT_TRUE(x.ClickUntil(COMMENT_BACK_X, COMMENT_BACK_Y, CharacterAreaShown))
-        << "no character-area screen";
-    ASSERT_TRUE(x.ClickUntil(460, 300, [](const Frame& frame) {
-        return FrameCellAt(frame, 960, 300) == tools::TIME_SHEET_DIAL;
-    })) << "no time of day";
-    const auto place = [](const Frame& frame) {
-        return FrameCellAt(frame, 1190, 865) == tools::AREA_SHEET_BUTTON &&
-               FrameCellAt(frame, 1450, 865) == tools::AREA_SHEET_BUTTON + 2 && PlateShown(frame);
-    };
-    ASSERT_TRUE(x.ClickUntil(1170, 630, place)) << "no place screen";
+    const auto place = [](const Frame& frame) { return PlaceScreenShown(frame) && PlateShown(frame); };
+    std::optional<Frame> placed;
+    ASSERT_NO_FATAL_FAILURE(WalkOnToThePlaceScreen(x, place, placed));
     ASSERT_TRUE(quick_save(470, 865, "FLAG203")) << "no quick save on the place screen";
     x.Close();
     EXPECT_EQ(x.ExitStatus(), 0) << x.Output();
@@ -566,7 +587,7 @@ void QuickSaveOnEachKindOfScreenAndContinue(DemoPlayer& x)
         return x.ClickUntil(YES_X, ANSWER_Y, shown);
     };
     ASSERT_TRUE(x.ClickUntil(TITLE_X, LOAD_Y, SaveLoadShown)) << "no load screen from the title";
-    auto chosen = load_row(1, selection);
+    auto chosen = load_row(1, SelectionShown);
     ASSERT_TRUE(chosen) << "the character selection's quick save did not come back";
     x.Keep(*chosen, "loaded_selection");
     // The selection dims what stands under it to half.
