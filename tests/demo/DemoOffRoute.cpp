@@ -604,6 +604,47 @@ void QuickSaveOnEachKindOfScreenAndContinue(DemoPlayer& x)
     ExpectNoErrorBox(x);
 }
 
+void LoadTheSelectionAndReadThePlacesPlate(DemoPlayer& x)
+{
+    const fs::path quick = SaveFolder(x) / "FLAG201";
+    ASSERT_TRUE(ToTheTitle(x)) << "no title at the first start\n" << x.Output();
+    auto first = NewGame(x);
+    ASSERT_TRUE(first) << "no story line after New game";
+    ASSERT_NO_FATAL_FAILURE(ReadOnToTheCharacterSelection(x, MessageLineCells(*first, 20)));
+    ASSERT_TRUE(x.ClickUntil(341, 995, [&](const Frame&) { return fs::exists(quick); }))
+        << "no quick save on the character selection";
+    // Game > Return to title, yes: the title draws a new game's morning on the plate.
+    ASSERT_TRUE(x.ActUntil(
+        [&] {
+            x.Click(20, -10);
+            x.Key(0x28);
+            x.Key(0x0D);
+        },
+        YesNoShown))
+        << "Game > Return to title asked nothing";
+    ASSERT_TRUE(x.ClickUntil(YES_X, ANSWER_Y, TitleShown)) << "yes did not lead to the title";
+    for (const bool fresh : {false, true}) {
+        const char* after = fresh ? "a fresh start" : "a Return to title";
+        if (fresh) {
+            x.Close();
+            ASSERT_EQ(x.ExitStatus(), 0) << x.Output();
+            x.StartGame();
+            ASSERT_TRUE(ToTheTitle(x)) << "no title on the next start\n" << x.Output();
+        }
+        ASSERT_TRUE(x.ClickUntil(TITLE_X, LOAD_Y, SaveLoadShown)) << "no load screen from the title";
+        ASSERT_TRUE(x.ClickUntil(
+            552 + 126, 58, [](const Frame& frame) { return SaveLoadShown(frame) && RowUsed(frame, 0); }));
+        ASSERT_TRUE(x.ClickUntil(800, LIST_Y + 60, YesNoShown));
+        ASSERT_TRUE(x.ClickUntil(YES_X, ANSWER_Y, SelectionShown)) << "no selection loaded after " << after;
+        std::optional<Frame> placed;
+        ASSERT_NO_FATAL_FAILURE(WalkOnToThePlaceScreen(x, PlaceScreenShown, placed));
+        x.Keep(*placed, fresh ? "loaded_place_fresh" : "loaded_place_after_title");
+        // The day's date, time and money, as the route played straight shows them.
+        EXPECT_EQ(PlateReading(*placed), "12/24 03:30 12345") << "the plate loaded after " << after;
+    }
+    ExpectNoErrorBox(x);
+}
+
 // From the first start's title, a new game quick saved (FLAG201) on its first line, whose cells
 // are `line`.
 void QuickSaveTheFirstLine(DemoPlayer& x, std::string& line)

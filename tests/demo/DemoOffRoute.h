@@ -33,6 +33,10 @@ void QuickSaveOnEachKindOfScreenAndContinue(DemoPlayer& x);
 // The game mode's faces. New game, the story to the choice, the day's screens and the town: the
 // day's sub map and the town's show each character at one place at most.
 void PlayANewGameToTheTownsSubMap(DemoPlayer& x);
+// A quick save on the character selection, loaded after Game > Return to title and again at the
+// next start: the place screen the route leads to from it shows the day's plate, 24 December,
+// 15:30 and 12,345, as played straight.
+void LoadTheSelectionAndReadThePlacesPlate(DemoPlayer& x);
 // The story's first two lines quick-saved and the game closed; the older save made into one on
 // the train trip's epilogue line (MoveSaveToTheEpilogue, DemoRun.h), which the next start's title
 // loads: the epilogue's line over its picture, nothing of the title left over it.

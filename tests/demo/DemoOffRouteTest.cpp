@@ -174,6 +174,11 @@ TEST(DemoOffRouteTest, QuickSavesOnTheMessageTheSelectionAndThePlaceComeBackWhol
     PlayOffRoute(false, [](HeadlessDemoPlayer& player) { QuickSaveOnEachKindOfScreenAndContinue(player); });
 }
 
+TEST(DemoOffRouteTest, TheSelectionLoadedLeadsToAPlaceScreenWithItsDaysPlate)
+{
+    PlayOffRoute(false, [](HeadlessDemoPlayer& player) { LoadTheSelectionAndReadThePlacesPlate(player); });
+}
+
 TEST(DemoOffRouteTest, AfterTheEndingContinueBringsTheSavedLineBackOverItsPicture)
 {
     PlayOffRoute(false, [](HeadlessDemoPlayer& player) { ContinueAfterTheEnding(player); });
