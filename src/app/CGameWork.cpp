@@ -15,7 +15,6 @@
 #include "foundation/CInputView.h"
 #include "foundation/CLangTextFile.h"
 #include "foundation/CLangTextTable.h"
-#include "foundation/CONFIG_STATE.h"
 #include "foundation/ConfigAccess.h"
 #include "foundation/CreationFault.h"
 #include "foundation/IMouse.h"
@@ -363,7 +362,6 @@ void CGameWork::ConfirmExit()
                          "終了ダイアログの作成に失敗しました。\n強制的に終了します。", false))
         return;
     SaveSystemData();
-    KeepOpenSettingsPages();
     throw CVeskDoc::DOCUMENT_QUIT;
 }
 
@@ -373,15 +371,7 @@ void CGameWork::QuitWithoutAsking()
     // would only report the missing buffer in a box that nobody asked for and nobody answers.
     if (CFuncOneMes().HasReadBuffer())
         SaveSystemData();
-    KeepOpenSettingsPages();
     throw CVeskDoc::DOCUMENT_QUIT;
-}
-
-void CGameWork::KeepOpenSettingsPages()
-{
-    for (ISelect* screen : GetActiveScreens())
-        if (auto* page = dynamic_cast<CONFIG_STATE*>(screen))
-            page->Save();
 }
 
 void CGameWork::ConfirmReturnTo(int32_t target, int32_t replace)

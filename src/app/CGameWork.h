@@ -56,9 +56,6 @@ public:
     std::unique_ptr<uint32_t> m_lock_status;
 
 private:
-    // The game ends over a settings page: what the page shows is stored, as its own ways out
-    // store it, before its close reads the stored settings back.
-    void KeepOpenSettingsPages();
     void SetLockBits(uint32_t bits);
     void ClearLockBits(uint32_t bits);
     // Runs a screen and answers its result integer.

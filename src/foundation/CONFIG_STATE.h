@@ -13,6 +13,9 @@ struct CONFIG_STATE
     void Load();
     // Writes the fields back; MoviePlay, MovieVSync and MesWndIsAutoMove are never written.
     void Save();
+    // Writes only the keys whose value Save would write differs from what `loaded` would: the
+    // player's changes since that copy was read, over whatever the other keys hold now.
+    void SaveChangesSince(const CONFIG_STATE& loaded);
     // The sound part of the defaults; writes nothing.
     void SetSoundDefaults();
 

@@ -341,9 +341,11 @@ TEST_F(CConfigThreadTest, DefaultsAreStoredOnlyWhenThePageIsLeft)
     EXPECT_EQ(Stored("/Config/Dialog/03/Enable"), 1);
 }
 
-TEST_F(CConfigThreadTest, ADocumentCodeClosesWithoutSaving)
+// A return to the title over the page keeps what the player changed there, and only that.
+TEST_F(CConfigThreadTest, ADocumentCodeKeepsOnlyWhatThePlayerChanged)
 {
     m_app.Config().SetInt("/Config/MesWnd/KutoutenWait", 1);
+    m_app.Config().SetInt("/Config/MesWnd/Speed", 53);
     bool thrown = false;
     try {
         RunPage([&](int pump) {
@@ -356,8 +358,9 @@ TEST_F(CConfigThreadTest, ADocumentCodeClosesWithoutSaving)
     }
     OnPump(nullptr);
     EXPECT_TRUE(thrown);
-    EXPECT_EQ(Stored("/Config/MesWnd/KutoutenWait"), 1);
-    EXPECT_EQ(m_config.MesWndKutoutenWait, 1) << "the block is read again";
+    EXPECT_EQ(Stored("/Config/MesWnd/KutoutenWait"), 0);
+    EXPECT_EQ(Stored("/Config/MesWnd/Speed"), 53) << "untouched";
+    EXPECT_EQ(m_config.MesWndKutoutenWait, 0) << "the block is read again";
 }
 
 TEST_F(CConfigThreadTest, CursorKeysFollowTheTable)

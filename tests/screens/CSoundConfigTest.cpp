@@ -323,6 +323,37 @@ TEST_F(CSoundConfigThreadTest, TheGamesEndFromThePageKeepsWhatItShows)
     EXPECT_EQ(m_app.Config().GetInt("/Config/CharVoice/04/Volume", -1), 41);
 }
 
+// The game ended over either page, by the close box or a TERM, stores the player's change there
+// over what is stored then: the exit question's tick and an untouched 53 stay.
+TEST_F(CSoundConfigThreadTest, TheGamesEndFromAPageStoresOnlyWhatThePlayerChanged)
+{
+    CConfig config;
+    ASSERT_EQ(config.CreateParts(), 1);
+    for (int run = 0; run < 4; ++run) {
+        const bool sound = run < 2, term = run % 2 == 1;
+        const char* key = sound ? "/Config/CharVoice/04/Volume" : "/Config/MesWnd/KutoutenWait";
+        m_app.Config().SetInt(key, sound ? 90 : 1);
+        m_app.Config().SetInt("/Config/MesWnd/Speed", 53);
+        m_app.Config().SetInt("/Config/Dialog/02/Enable", 1);
+        const auto change_then_end = [&](int pump) {
+            if (pump == 30)
+                PointAt(sound ? 450 : 756, sound ? 792 : 388); // character 4's slider at 41 %, a switch
+            m_mouse.left_down = pump >= 31 && pump < 33 ? 1 : 0;
+            if (pump == 40) {
+                m_app.Config().SetInt("/Config/Dialog/02/Enable", 0); // the exit question's tick
+                term ? GetGameWork()->QuitWithoutAsking() : GetGameWork()->ConfirmExit();
+            }
+        };
+        EXPECT_THROW(RunScreen(sound ? static_cast<ISelect&>(m_sound) : config, change_then_end),
+                     CVeskDoc::tagDOCUMENT_CODE);
+        OnPump(nullptr);
+        m_mouse.left_down = 0;
+        EXPECT_EQ(m_app.Config().GetInt(key, -1), sound ? 41 : 0) << run;
+        EXPECT_EQ(m_app.Config().GetInt("/Config/MesWnd/Speed", -1), 53) << run;
+        EXPECT_EQ(m_app.Config().GetInt("/Config/Dialog/02/Enable", -1), 0) << run;
+    }
+}
+
 // Levels are written back truncated: 53 and 59 come back one lower.
 TEST_F(CSoundConfigThreadTest, OpeningAndLeavingBothPagesKeepsEveryStoredLevelButTwo)
 {

@@ -30,7 +30,7 @@ public:
     ScriptValue* Run(ScriptValue* out) override;
     void Show() override;
     void Hide() override;
-    // Shuts the page and reloads the settings, so that an unsaved way out leaves nothing behind.
+    // Shuts the page and reads the stored settings back into the block.
     void OnClose() override;
     void OnOpen() override;
     void Update() override;

@@ -346,6 +346,25 @@ TEST_F(CMusicModeThreadTest, ScrollBarDragMovesTheRowsAndAClickBesideTheThumbJum
     }
 }
 
+// The game ended over the room writes nothing of its copy: the exit question's tick and an
+// untouched 53 stay as stored.
+TEST_F(CMusicModeThreadTest, TheGamesEndFromTheRoomStoresNothing)
+{
+    foundation::WriteConfigInt(foundation::KEY_MES_WND_SPEED, 53);
+    CMusicMode room;
+    Open(room);
+    OnPump([&](int pump) {
+        if (pump == 5) {
+            foundation::WriteConfigInt("/Config/Dialog/02/Enable", 0);
+            GetGameWork()->QuitWithoutAsking();
+        }
+    });
+    EXPECT_THROW(room.Run(nullptr), CVeskDoc::tagDOCUMENT_CODE);
+    OnPump(nullptr);
+    EXPECT_EQ(foundation::ReadConfigInt(foundation::KEY_MES_WND_SPEED, -1), 53);
+    EXPECT_EQ(foundation::ReadConfigInt("/Config/Dialog/02/Enable", -1), 0);
+}
+
 TEST_F(CMusicModeThreadTest, MusicOffShowsNoKnobAndIgnoresTheSlider)
 {
     foundation::WriteConfigInt(foundation::KEY_MUSIC_ENABLE, 0);
