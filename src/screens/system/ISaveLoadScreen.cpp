@@ -640,6 +640,11 @@ void ISaveLoad::OnDecide()
         if (ConfirmAndDeleteAll()) {
             m_has_scroll_bar = 0;
             DrawPage();
+        } else {
+            // Refused: the button and its help line as at rest; a pointer still on it lights it
+            // again at the next look, as when it comes to it.
+            DrawControl(id, 0, false);
+            DrawHelp(-1);
         }
         m_hovered = -1;
         Present();

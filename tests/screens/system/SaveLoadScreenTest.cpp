@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/CInputView.h"
 #include "foundation/ConfigSettings.h"
 #include "screens/base/CDialog.h"
 #include "screens/system/SaveLoadScreenFixture.h"
@@ -35,6 +36,15 @@ protected:
     Cell At(POINT point) { return ShownCell(point.x, point.y); }
     Cell Row(int32_t row) { return At(InRow(row, 800, 100)); }
     Cell DeleteButton(int32_t row) { return At({DELETE_X + 47, DELETE_Y + ROW_HEIGHT * row + 60}); }
+    std::vector<uint32_t> HelpLine()
+    {
+        Capture();
+        std::vector<uint32_t> pixels;
+        for (int32_t y = HELP_Y; y < HELP_Y + HELP_HEIGHT; ++y)
+            for (int32_t x = HELP_X; x < HELP_X + HELP_WIDTH; ++x)
+                pixels.push_back(Shown(x, y));
+        return pixels;
+    }
     // The large-strip glyphs of text drawn from x in row r; the comma is narrower.
     void ExpectLarge(int32_t row, int32_t x, const std::string& text, const std::string& what)
     {
@@ -299,6 +309,50 @@ TEST_F(SaveLoadScreenThreadTest, DeleteAllClearsTheSaveVariablesAndKeepsTheConti
     EXPECT_EQ(MoneyInFlagFile(1), -1) << "the files go with their saves";
 }
 
+// Delete all's question refused: the button is drawn at rest and its help line goes, unless the
+// pointer is still on it, which lights it as a hover does.
+TEST_F(SaveLoadScreenThreadTest, DeleteAllRefusedIsDrawnAtRestUnlessThePointerStaysOnIt)
+{
+    MakeSlots(SLOT_FIRST, 2);
+    POINT no{};
+    for (const tools::AreaRecord& area : tools::DialogAreas(true))
+        if (area.id == DIALOG_NO)
+            no = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    struct Case
+    {
+        const char* what;
+        std::function<void(int)> refuse; // the question is up by pump 70
+        int32_t state;                   // 1: the pointer stays on the button
+    } cases[] = {
+        {"no", [&](int pump) { ClickPoint(pump, 70, no); }, 0},
+        {"a right click", [&](int pump) { m_mouse.right_down = pump == 71 ? 1 : 0; }, 0},
+        {"escape, the pointer on it", [&](int pump) { TapKey(pump, 71, SCAN_ESCAPE); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> at_rest;
+        std::vector<uint32_t> after;
+        Cell button{};
+        RunScreen(
+            m_load,
+            [&](int pump) {
+                if (pump == 18)
+                    at_rest = HelpLine();
+                ClickAt(pump, 20, ID_DELETE_ALL);
+                if (pump == 5 || (c.state == 0 && (pump == 60 || pump == 110)))
+                    PointAt(1300, 1060); // over no control
+                c.refuse(pump);
+                if (pump == 130) {
+                    after = HelpLine();
+                    button = At({DELETE_ALL_X + 47, DELETE_ALL_Y + 60});
+                }
+            },
+            140);
+        EXPECT_EQ(button, Cell(ID_DELETE_ALL, c.state));
+        EXPECT_EQ(after == at_rest, c.state == 0) << "the help line";
+    }
+}
+
 TEST_F(SaveLoadScreenThreadTest, DeletingSlotOneShiftsTheFilesOnDisk)
 {
     MakeSlot(1, 11);
@@ -319,14 +373,6 @@ TEST_F(SaveLoadScreenThreadTest, AfterADeleteTheHelpLineFollowsTheControlUnderTh
 {
     MakeSlots(SLOT_FIRST, 12);
     SetConfigDialogEnable(DIALOG_NUMBERS[DIALOG_KIND_DELETE], 0); // no question: as after yes
-    auto help_line = [&] {
-        Capture();
-        std::vector<uint32_t> pixels;
-        for (int32_t y = HELP_Y; y < HELP_Y + HELP_HEIGHT; ++y)
-            for (int32_t x = HELP_X; x < HELP_X + HELP_WIDTH; ++x)
-                pixels.push_back(Shown(x, y));
-        return pixels;
-    };
     std::vector<uint32_t> after_delete;
     std::vector<uint32_t> came_anew;
     std::vector<uint32_t> nothing;
@@ -341,17 +387,17 @@ TEST_F(SaveLoadScreenThreadTest, AfterADeleteTheHelpLineFollowsTheControlUnderTh
                 first_row_before = m_save.GetFirstRow();
             ClickAt(pump, 60, ID_DELETE + 5);
             if (pump == 100)
-                after_delete = help_line();
+                after_delete = HelpLine();
             if (pump == 110)
                 PointAt(LIST_X + 4, LIST_Y + 4 + ROW_HEIGHT * 7); // below the list, over no control
             if (pump == 120)
-                nothing = help_line();
+                nothing = HelpLine();
             if (pump == 130) {
                 const POINT back = Centre(ID_DELETE + 5);
                 PointAt(back.x, back.y);
             }
             if (pump == 150)
-                came_anew = help_line();
+                came_anew = HelpLine();
         },
         170);
     EXPECT_EQ(first_row_before, 6);
