@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "app/CVeskDoc.h"
+#include "graphics/CFadeSprite.h"
 #include "graphics/CLayerFile.h"
 #include "graphics/CSpriteLayer.h"
+#include "graphics/SpriteLayerRegistry.h"
 #include "platform/d3d/null/NullPresenter.h"
 #include "platform/user/ClipboardApi.h"
 #include "screens/ScreenFixture.h"
@@ -422,6 +424,25 @@ TEST_F(CNameInputThreadTest, AReservedNameIsRefusedWithTheNoticeAndAnotherIsStor
     const std::vector<uint8_t>& bytes = GetScriptState().m_current_state.get()->Bytes;
     ASSERT_GT(bytes.size(), HERO_NAME_OFFSET + 9);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + HERO_NAME_OFFSET)), "小春た");
+}
+
+// Closed by a document code (Game > Return to title, a load), the entry leaves no black: the
+// script that would bring the picture back from it is left.
+TEST_F(CNameInputThreadTest, ADocumentCodeEndsTheEntryWithoutItsBlack)
+{
+    GetDocument()->SetLanguage(0);
+    CNameInput screen;
+    ASSERT_EQ(screen.Setup(), 1);
+    OnPump([](int pump) {
+        if (pump == 20)
+            throw CVeskDoc::DOCUMENT_RETURN_TO_TITLE;
+    });
+    EXPECT_THROW(screen.Run(nullptr), CVeskDoc::tagDOCUMENT_CODE);
+    OnPump(nullptr);
+    screen.Release();
+    Capture();
+    EXPECT_EQ(GetSpriteLayerRegistry().GetFadeSprite()->IsVisible(), 0);
+    EXPECT_EQ(Shown(960, 540), GROUND);
 }
 
 TEST_F(CNameInputThreadTest, CursorKeysFollowTheirTablesOnBothKindsOfPage)
