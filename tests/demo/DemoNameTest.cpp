@@ -2,12 +2,13 @@
 // with no input method running (committed whole) overwrites the default name, Return on the
 // entry's confirm button takes it, and the next message of the message window shows it alone in
 // its text line (build/demo_name_message.png), with the entry's palette gone. In English: Game >
-// Return to title from the entry draws the title
-// (build/demo_story_title_from_name_entry.png).
+// Return to title from the entry draws the title (build/demo_story_title_from_name_entry.png), as
+// it does from a scene's black (black_alone.mes; build/demo_story_title_from_black.png).
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,22 +78,22 @@ TEST(DemoNameTest, TheConfirmedNameIsTheNextMessage)
                         << x.Output();
 }
 
-TEST(DemoNameTest, ReturnToTitleFromTheEntryDrawsTheTitle)
+// Game > Return to title, once the start script's scene shows what `up` looks for: yes leads to
+// the title's buttons, kept as demo_story_<keep>.png.
+void ReturnToTheTitleFrom(const char* start_script,
+                          const std::function<bool(const platform::PngPicture&)>& up, const char* keep)
 {
     const HeadlessDemoHome home;
     ASSERT_TRUE(fs::exists(home.Build() / "demo/vesk")) << "build the demo target first";
     home.EditConfig([&](CXMLDocument& config) {
         config.SetInt("/Config/Language", 0);
         config.SetInt("/Config/Demo/SkipTitle", 0);
-        config.SetString("/GameFile/Script/StartUp", "name_alone.mes");
+        config.SetString("/GameFile/Script/StartUp", start_script);
     });
     HeadlessDemoPlayer x(home);
     x.SetClockRate(4);
     x.StartGame();
-    ASSERT_TRUE(x.WaitFor([](const platform::PngPicture& frame) {
-        return FrameCellAt(frame, 505, 106) == 0x1000u;
-    })) << "no name entry\n"
-        << x.Output();
+    ASSERT_TRUE(x.WaitFor(up)) << "no scene\n" << x.Output();
     // Game, its first item; the question's yes and no.
     ASSERT_TRUE(x.ActUntil(
         [&] {
@@ -103,10 +104,29 @@ TEST(DemoNameTest, ReturnToTitleFromTheEntryDrawsTheTitle)
             return FrameCellAt(frame, 828, 534) == 0u && FrameCellAt(frame, 1090, 534) == 1u;
         }))
         << "Game > Return to title asked nothing";
-    // The title's buttons, not the black the entry closes into for the scene after it.
     const auto title = x.ClickUntil(828, 557, route::TitleShown);
     ASSERT_TRUE(title) << "yes did not lead to the title\n" << x.Output();
-    x.Keep(*title, "title_from_name_entry");
+    x.Keep(*title, keep);
+}
+
+// The title's buttons, not the black the entry closes into for the scene after it.
+TEST(DemoNameTest, ReturnToTitleFromTheEntryDrawsTheTitle)
+{
+    ReturnToTheTitleFrom(
+        "name_alone.mes",
+        [](const platform::PngPicture& frame) { return FrameCellAt(frame, 505, 106) == 0x1000u; },
+        "title_from_name_entry");
+}
+
+// A scene's black, held by a wait, is not left over the title.
+TEST(DemoNameTest, ReturnToTitleFromASceneInItsBlackDrawsTheTitle)
+{
+    ReturnToTheTitleFrom(
+        "black_alone.mes",
+        [](const platform::PngPicture& frame) {
+            return (frame.pixels[540 * static_cast<size_t>(frame.width) + 960] | 0xFF000000u) == 0xFF102030u;
+        },
+        "title_from_black");
 }
 
 } // namespace
