@@ -57,17 +57,118 @@ fi
 # Named before anything else is tried, so a refused sudo leaves the user knowing what is needed.
 echo "Missing packages: ${missing[*]}" >&2
 SUDO=()
+as_root=
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
         echo "Run $0 as root to install them (sudo is not available to this user)." >&2
         exit 1
     fi
     echo "Installing them through sudo (apt-get update, then apt-get install)." >&2
-    # sudo resets the environment: the front end is passed through it, or debconf may ask.
-    SUDO=(sudo env DEBIAN_FRONTEND=noninteractive)
+    SUDO=(sudo)
+    as_root="sudo "
 fi
-export DEBIAN_FRONTEND=noninteractive
-if ! "${SUDO[@]}" apt-get update -qq || ! "${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
+
+# apt and dpkg stopped part-way leave dpkg broken, so the install runs as root in a session of its
+# own, with no terminal: neither a signal sent to this script nor a key typed on the terminal
+# (which sudo's own terminal would pass to apt alone) reaches it. A stopped script leaves it to
+# finish and says so. Its output, shown meanwhile, and its status go to a folder that whichever of
+# the two ends last removes: each checks for the other's mark after writing its own.
+
+# Root's shell, given the install's script, the folder and the packages: starts the install with
+# the signals a terminal or sudo passes on ignored, and notes its id. A Ctrl+C typed on sudo's
+# terminal is noted for this script, which it would have reached on the user's own; noted before
+# the start, it starts nothing.
+# shellcheck disable=SC2016 # expanded by root's shell
+launch='
+folder=$2
+trap "" HUP TERM QUIT
+trap ": >\"\$folder/interrupted\"" INT
+[ ! -e "$folder/interrupted" ] || exit 0
+install=$1
+shift 2
+: >"$folder/log"
+DEBIAN_FRONTEND=noninteractive setsid sh -c "$install" sh "$folder" "$@" \
+    </dev/null >>"$folder/log" 2>&1 &
+echo $! >"$folder/pid"
+'
+# The install, with the folder and the packages. apt-get update waits for no other install's lock
+# on the package lists, so it is tried again while one holds it (apt's message names the lock's
+# path in every language); apt-get install waits for dpkg's lock itself, and says so once a second:
+# once is shown. apt and dpkg get the signals back at their defaults.
+# shellcheck disable=SC2016 # expanded by the install's shell
+install='
+folder=$1
+shift
+apt_get() { env --default-signal=HUP,INT,QUIT,TERM apt-get "$@"; }
+status=0 tries=0
+until apt_get update -qq >"$folder/update" 2>&1; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 600 ] || ! grep -q /var/lib/apt/lists/lock "$folder/update"; then
+        status=100
+        break
+    fi
+    [ "$tries" -gt 1 ] || echo "Another install holds the package lists; waiting for it."
+    sleep 2
+done
+cat "$folder/update"
+if [ "$status" = 0 ]; then
+    { apt_get install -y --no-install-recommends -o DPkg::Lock::Timeout=1200 "$@" 2>&1 ||
+        echo $? >"$folder/failed"; } | awk '\''$0 != last { print; fflush() } { last = $0 }'\''
+    [ ! -e "$folder/failed" ] || status=$(cat "$folder/failed")
+fi
+echo "$status" >"$folder/status.part"
+mv "$folder/status.part" "$folder/status"
+[ ! -e "$folder/abandoned" ] || rm -rf "$folder"
+'
+
+folder="" follow=""
+# The line a stopped install says, then the signal's own end.
+stop() {
+    trap "" HUP INT TERM
+    [ -z "$follow" ] || { kill "$follow" && wait "$follow"; } 2>/dev/null || true
+    if [ -n "$folder" ] && [ -e "$folder/pid" ]; then
+        : >"$folder/abandoned"
+        if [ -e "$folder/status" ]; then
+            rm -rf "$folder"
+            echo "Stopped after the install ended." >&2 || true
+        else
+            echo "Stopped; the packages being installed go on until installed, as root" \
+                "(its output: $folder/log)." >&2 || true
+        fi
+    else
+        [ -z "$folder" ] || rm -rf "$folder"
+        echo "Stopped before the install started; nothing was installed." >&2 || true
+    fi
+    trap - "$1"
+    kill -s "$1" $$
+}
+for signal in HUP INT TERM; do
+    # shellcheck disable=SC2064 # the signal's name now
+    trap "stop $signal" "$signal"
+done
+folder=$(mktemp -d -t vesk-install-XXXXXX)
+status=0
+"${SUDO[@]}" sh -c "$launch" sh "$install" "$folder" "${missing[@]}" || status=$?
+[ ! -e "$folder/interrupted" ] || stop INT
+if [ ! -e "$folder/pid" ]; then
+    # sudo ends by its command's signal, one the terminal sent there before the install started.
+    [ "$status" -le 128 ] || stop "$(kill -l "$status")"
+    rm -rf "$folder"
     echo "The packages could not be installed; as root: apt-get install ${missing[*]}" >&2
     exit 1
 fi
+# (tail takes a process it may not signal for one alive)
+tail -n +1 -s 0.2 -f --pid="$(cat "$folder/pid")" "$folder/log" &
+follow=$!
+wait "$follow" || true
+follow=""
+status=$(cat "$folder/status" 2>/dev/null) || status=""
+rm -rf "$folder"
+[ "$status" != 0 ] || exit 0
+if [ -n "$(dpkg --audit 2>&1)" ]; then
+    echo "dpkg was left part-way by an earlier install; mend it" \
+        "(${as_root}dpkg --configure -a), then run this again." >&2
+else
+    echo "The packages could not be installed; as root: apt-get install ${missing[*]}" >&2
+fi
+exit 1

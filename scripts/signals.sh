@@ -33,6 +33,8 @@ signals_stop() {
     elif [ -n "$signals_job" ]; then
         # shellcheck disable=SC2046 # one id a word
         kill -TERM $(signals_tree "$signals_job") 2>/dev/null || true
+        # Its last words (what became of an install) come before the script's end.
+        wait "$signals_job" 2>/dev/null || true
     fi
     kill -s "$signal" $$
 }
@@ -51,8 +53,8 @@ signals_run_group() {
 
 # Runs a command as a job in the script's own process group and waits for it: the command keeps the
 # terminal, where sudo asks for a password, and Ctrl+C there reaches it as it would in the
-# foreground (with INT at its default); the trap ends it and what it started, but for what runs
-# under sudo, which passes on no signal sent from its own group.
+# foreground (with INT at its default); the trap ends it and what it started (an install it
+# started in a session of its own goes on), and waits for it to end.
 #   signals_run COMMAND [ARGUMENT...]
 signals_run() {
     local int=()

@@ -3,7 +3,8 @@
 # installed it asks dpkg once and says nothing; with a package removed (its configuration left)
 # and one dpkg does not know, as a user whom sudo refuses, it names just those two before sudo
 # speaks, and fails; through a sudo that resets the environment, apt-get still runs
-# non-interactively. id, dpkg-query, sudo and apt-get are stand-ins on PATH.
+# non-interactively; where dpkg was left part-way, the failure names dpkg --configure -a. id,
+# dpkg-query, sudo, apt-get and dpkg are stand-ins on PATH.
 #   install_deps_test.sh <source folder>
 set -euo pipefail
 fake=$(mktemp -d)
@@ -66,4 +67,12 @@ said=$(PATH="$fake:$PATH" FAKE_REMOVED=libsdl2-dev bash "$1/scripts/install-deps
 apt=$(grep '^apt-get' "$FAKE_CALLS" || true)
 [ "$apt" = $'apt-get update noninteractive\napt-get install noninteractive' ] ||
     fail "apt-get through sudo ran with these front ends: ${apt:-none}"
+
+# Where dpkg was left part-way, the install fails, and the message names what mends it.
+printf '#!/bin/sh\nexit 100\n' >"$fake/apt-get"
+printf '#!/bin/sh\necho "The following packages are only half configured"\n' >"$fake/dpkg"
+chmod +x "$fake/dpkg"
+said=$(PATH="$fake:$PATH" FAKE_REMOVED=libsdl2-dev bash "$1/scripts/install-deps.sh" 2>&1) &&
+    fail "an install that failed ended with status 0"
+grep -q "(sudo dpkg --configure -a)" <<<"$said" || fail "dpkg's mend not named: $said"
 echo "PASS"
