@@ -3,8 +3,8 @@
 # Arguments go to the game. Headless (VESK_HEADLESS=1) it shows no window; Ctrl+C or a TERM ends
 # it as Game > Exit does, and VESK_CLOSE_AFTER_FRAMES=N ends it after N loop turns. Not headless
 # and without a display, it says so and ends with status 1. A HUP, TERM or INT before the game
-# starts ends the install or the build and the script, and the game is not started; once it runs,
-# the game is this process and takes them itself.
+# starts ends the build, or leaves the install to end by itself, and the script, and the game is
+# not started; once it runs, the game is this process and takes them itself.
 set -euo pipefail
 source "$(dirname "$0")/signals.sh"
 signals_default_int "$0" "$@"

@@ -4,8 +4,8 @@
 #   scripts/test.sh --sanitize   address and undefined-behaviour sanitizers (build-asan/)
 #   scripts/test.sh --tsan       thread sanitizer, the tests labelled "threads" only (build-tsan/)
 # The sanitizer builds also check every lock acquisition against the lock order.
-# A HUP, INT or TERM at any point ends what the run started and the run, with the signal's status,
-# and leaves no folder of the run's.
+# A HUP, INT or TERM at any point ends what the run started (but an install, which goes on to its
+# end) and the run, with the signal's status, and leaves no folder of the run's.
 set -euo pipefail
 source "$(dirname "$0")/signals.sh"
 signals_default_int "$0" "$@"
