@@ -94,7 +94,8 @@ echo $! >"$folder/pid"
 # The install, with the folder and the packages. apt-get update waits for no other install's lock
 # on the package lists, so it is tried again while one holds it (apt's message names the lock's
 # path in every language); apt-get install waits for dpkg's lock itself, and says so once a second:
-# once is shown. apt and dpkg get the signals back at their defaults.
+# once is shown, each line as it comes (awk would hold lines back). apt and dpkg get the signals
+# back at their defaults.
 # shellcheck disable=SC2016 # expanded by the install's shell
 install='
 folder=$1
@@ -113,7 +114,10 @@ done
 cat "$folder/update"
 if [ "$status" = 0 ]; then
     { apt_get install -y --no-install-recommends -o DPkg::Lock::Timeout=1200 "$@" 2>&1 ||
-        echo $? >"$folder/failed"; } | awk '\''$0 != last { print; fflush() } { last = $0 }'\''
+        echo $? >"$folder/failed"; } | while IFS= read -r line || [ -n "$line" ]; do
+        [ "$line" = "${last-}" ] || printf "%s\n" "$line"
+        last=$line
+    done
     [ ! -e "$folder/failed" ] || status=$(cat "$folder/failed")
 fi
 echo "$status" >"$folder/status.part"
