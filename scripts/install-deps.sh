@@ -77,7 +77,7 @@ fi
 # Root's shell, given the install's script, the folder and the packages: starts the install with
 # the signals a terminal or sudo passes on ignored, and notes its id. A Ctrl+C typed on sudo's
 # terminal is noted for this script, which it would have reached on the user's own; noted before
-# the start, it starts nothing.
+# the start, it starts nothing. The front end is set here: sudo resets the environment.
 # shellcheck disable=SC2016 # expanded by root's shell
 launch='
 folder=$2
@@ -170,8 +170,7 @@ status=$(cat "$folder/status" 2>/dev/null) || status=""
 rm -rf "$folder"
 [ "$status" != 0 ] || exit 0
 if [ -n "$(dpkg --audit 2>&1)" ]; then
-    echo "dpkg was left part-way by an earlier install; mend it" \
-        "(${as_root}dpkg --configure -a), then run this again." >&2
+    echo "dpkg was left part-way; mend it (${as_root}dpkg --configure -a), then run this again." >&2
 else
     echo "The packages could not be installed; as root: apt-get install ${missing[*]}" >&2
 fi
