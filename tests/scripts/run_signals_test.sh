@@ -37,16 +37,11 @@ cat >"$tree/bin/sudo" <<EOS
 #!/bin/bash
 set -m
 "\$@" &
-command=\$!
-echo "\$command" >"$tree/sudo-terminal"
-for signal in HUP INT TERM; do trap "kill -\$signal \$command" "\$signal"; done
-while :; do
-    status=0
-    wait "\$command" || status=\$?
-    kill -0 "\$command" 2>/dev/null || break
-done
+echo \$! >"$tree/sudo-terminal"
+for signal in HUP INT TERM; do trap "kill -\$signal \$!" "\$signal"; done
+until wait \$!; status=\$?; ! kill -0 \$! 2>/dev/null; do :; done
 rm "$tree/sudo-terminal"
-exit "\$status"
+exit \$status
 EOS
 cat >"$tree/bin/apt-get" <<EOS
 #!/bin/sh
@@ -59,10 +54,9 @@ EOS
 # tail, which shows the install, is slow to end, as on a busy machine: the install's last line is.
 cat >"$tree/bin/tail" <<EOS
 #!/bin/bash
-trap 'sleep 0.5; kill \$follow; exit 143' TERM
+trap 'sleep 0.5; kill \$!; exit 143' TERM
 $(command -v tail) "\$@" &
-follow=\$!
-wait \$follow
+wait \$!
 EOS
 chmod +x "$tree/scripts/"*.sh "$tree/build/demo/vesk" "$tree/bin/"*
 export PATH="$tree/bin:$PATH" TMPDIR="$tree/tmp"
