@@ -166,6 +166,8 @@ tail -n +1 -s 0.2 -f --pid="$(cat "$folder/pid")" "$folder/log" &
 follow=$!
 wait "$follow" || true
 follow=""
+# tail ends before the install only where its output went: a terminal closed, sending no HUP.
+[ -e "$folder/status" ] || [ ! -e "/proc/$(cat "$folder/pid")" ] || stop HUP
 status=$(cat "$folder/status" 2>/dev/null) || status=""
 rm -rf "$folder"
 [ "$status" != 0 ] || exit 0
