@@ -94,8 +94,9 @@ echo $! >"$folder/pid"
 # The install, with the folder and the packages. apt-get update waits for no other install's lock
 # on the package lists, so it is tried again while one holds it (apt's message names the lock's
 # path in every language); apt-get install waits for dpkg's lock itself, and says so once a second:
-# once is shown, each line as it comes (awk would hold lines back). apt and dpkg get the signals
-# back at their defaults.
+# once is shown, each line as it comes (awk would hold lines back). A package that dpkg stopped
+# half-installed is installed again (apt-get install alone leaves it so). apt and dpkg get the
+# signals back at their defaults.
 # shellcheck disable=SC2016 # expanded by the install's shell
 install='
 folder=$1
@@ -113,8 +114,8 @@ until apt_get update -qq >"$folder/update" 2>&1; do
 done
 cat "$folder/update"
 if [ "$status" = 0 ]; then
-    { apt_get install -y --no-install-recommends -o DPkg::Lock::Timeout=1200 "$@" 2>&1 ||
-        echo $? >"$folder/failed"; } | while IFS= read -r line || [ -n "$line" ]; do
+    { apt_get install -y --no-install-recommends --reinstall -o DPkg::Lock::Timeout=1200 "$@" \
+        2>&1 || echo $? >"$folder/failed"; } | while IFS= read -r line || [ -n "$line" ]; do
         [ "$line" = "${last-}" ] || printf "%s\n" "$line"
         last=$line
     done
