@@ -70,21 +70,17 @@ fi
 
 # apt and dpkg stopped part-way leave dpkg broken, so the install runs as root in a session of its
 # own, with no terminal: neither a signal sent to this script nor a key typed on the terminal
-# (which sudo's own terminal would pass to apt alone) reaches it. A stopped script leaves it to
-# finish and says so. Its output, shown meanwhile, and its status go to a folder that whichever of
-# the two ends last removes: each checks for the other's mark after writing its own.
+# reaches it. A stopped script leaves it to finish and says so. Its output, shown meanwhile, and its
+# status go to a folder that whichever of the two ends last removes: each checks for the other's
+# mark after writing its own.
 
 # Root's shell, given the install's script, the folder and the packages: starts the install with
-# the signals a terminal or sudo passes on ignored, and notes its id. A Ctrl+C typed on sudo's
-# terminal is noted for this script, which it would have reached on the user's own; noted before
-# the start, it starts nothing. The front end is set here: sudo resets the environment.
+# the signals sudo passes on ignored, and notes its id. The front end is set here: sudo resets the
+# environment.
 # shellcheck disable=SC2016 # expanded by root's shell
 launch='
-folder=$2
-trap "" HUP TERM QUIT
-trap ": >\"\$folder/interrupted\"" INT
-[ ! -e "$folder/interrupted" ] || exit 0
-install=$1
+trap "" HUP INT QUIT TERM
+install=$1 folder=$2
 shift 2
 : >"$folder/log"
 DEBIAN_FRONTEND=noninteractive setsid sh -c "$install" sh "$folder" "$@" \
@@ -126,10 +122,11 @@ mv "$folder/status.part" "$folder/status"
 [ ! -e "$folder/abandoned" ] || rm -rf "$folder"
 '
 
-folder="" follow=""
+folder="" launcher="" follow=""
 # The line a stopped install says, then the signal's own end.
 stop() {
     trap "" HUP INT TERM
+    [ -z "$launcher" ] || wait "$launcher" 2>/dev/null || true
     [ -z "$follow" ] || { kill "$follow" && wait "$follow"; } 2>/dev/null || true
     if [ -n "$folder" ] && [ -e "$folder/pid" ]; then
         : >"$folder/abandoned"
@@ -151,16 +148,28 @@ for signal in HUP INT TERM; do
     # shellcheck disable=SC2064 # the signal's name now
     trap "stop $signal" "$signal"
 done
-folder=$(mktemp -d -t vesk-install-XXXXXX)
-status=0
-"${SUDO[@]}" sh -c "$launch" sh "$install" "$folder" "${missing[@]}" || status=$?
-[ ! -e "$folder/interrupted" ] || stop INT
-if [ ! -e "$folder/pid" ]; then
-    # sudo ends by its command's signal, one the terminal sent there before the install started.
-    [ "$status" -le 128 ] || stop "$(kill -l "$status")"
-    rm -rf "$folder"
+failed() {
     echo "The packages could not be installed; as root: apt-get install ${missing[*]}" >&2
     exit 1
+}
+if [ -n "$as_root" ]; then
+    # Asked here, in the terminal's group, where a Ctrl+C reaches this script.
+    sudo -v || failed
+    SUDO=(sudo -n)
+fi
+folder=$(mktemp -d -t vesk-install-XXXXXX)
+# Started in a process group of its own: sudo then leaves the terminal as it is (run in the
+# terminal's group, use_pty takes its keys raw, and a Ctrl+C typed then reaches root's shell alone),
+# and takes the password asked on the same terminal.
+set -m
+"${SUDO[@]}" sh -c "$launch" sh "$install" "$folder" "${missing[@]}" </dev/null &
+launcher=$!
+set +m
+wait "$launcher" || true
+launcher=""
+if [ ! -e "$folder/pid" ]; then
+    rm -rf "$folder"
+    failed
 fi
 # (tail takes a process it may not signal for one alive)
 tail -n +1 -s 0.2 -f --pid="$(cat "$folder/pid")" "$folder/log" &
@@ -174,7 +183,6 @@ rm -rf "$folder"
 [ "$status" != 0 ] || exit 0
 if [ -n "$(dpkg --audit 2>&1)" ]; then
     echo "dpkg was left part-way; mend it (${as_root}dpkg --configure -a), then run this again." >&2
-else
-    echo "The packages could not be installed; as root: apt-get install ${missing[*]}" >&2
+    exit 1
 fi
-exit 1
+failed

@@ -58,7 +58,7 @@ refused=$(echo "$said" | grep -n "SUDO REFUSED" | head -1 | cut -d: -f1 || true)
 
 # A sudo that lets the user in resets the environment, as the real one does: apt-get must still
 # find the non-interactive front end, or debconf may ask on a terminal.
-printf '#!/bin/sh\nexec env -i PATH="%s:/usr/bin:/bin" FAKE_CALLS="$FAKE_CALLS" "$@"\n' "$fake" >"$fake/sudo"
+printf '#!/bin/sh\n[ "$1" != -v ] || exit 0\n[ "$1" != -n ] || shift\nexec env -i PATH="%s:/usr/bin:/bin" FAKE_CALLS="$FAKE_CALLS" "$@"\n' "$fake" >"$fake/sudo"
 printf '#!/bin/sh\necho "apt-get $1 ${DEBIAN_FRONTEND:-unset}" >>"$FAKE_CALLS"\n' >"$fake/apt-get"
 chmod +x "$fake/apt-get"
 : >"$FAKE_CALLS"

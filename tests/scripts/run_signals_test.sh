@@ -23,8 +23,9 @@ echo "\$\$ build" >>"$tree/started"
 [ "\$FAKE_SLOW" != build ] || sh -c 'echo "\$\$ slow" >>"$tree/started"; exec sleep 300'
 EOS
 # A user who lacks every package while FAKE_SLOW=install, and none at other times. sudo runs its
-# command in a process group of its own, as on the terminal that use_pty gives it (noted while it
-# runs: a Ctrl+C typed then reaches that group alone), and passes on a HUP, INT or TERM sent to it.
+# command in a process group of its own, as on the terminal that use_pty gives it; started in the
+# terminal's group, it takes the terminal's keys (noted while it runs: a Ctrl+C typed then reaches
+# its command's group alone). It passes on a HUP, INT or TERM sent to it.
 # apt-get install notes itself as slow and installs until the test lets it end; a signal stops it
 # part-way.
 printf '#!/bin/sh\necho 1000\n' >"$tree/bin/id"
@@ -35,12 +36,17 @@ for name; do [ "${name#-}" != "$name" ] || echo "$name install ok installed"; do
 EOS
 cat >"$tree/bin/sudo" <<EOS
 #!/bin/bash
+[ "\$1" != -v ] || exit 0
+[ "\$1" != -n ] || shift
+read -r stat </proc/\$\$/stat
 set -m
 "\$@" &
-echo \$! >"$tree/sudo-terminal"
+# (the terminal's group is the session's, here)
+set -- \${stat##*) }
+[ "\$3" != "\$4" ] || echo \$! >"$tree/sudo-terminal"
 for signal in HUP INT TERM; do trap "kill -\$signal \$!" "\$signal"; done
 until wait \$!; status=\$?; ! kill -0 \$! 2>/dev/null; do :; done
-rm "$tree/sudo-terminal"
+rm -f "$tree/sudo-terminal"
 exit \$status
 EOS
 cat >"$tree/bin/apt-get" <<EOS
