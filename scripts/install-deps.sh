@@ -64,7 +64,7 @@ if [ "$(id -u)" -ne 0 ]; then
         exit 1
     fi
     echo "Installing them through sudo (apt-get update, then apt-get install)." >&2
-    SUDO=(sudo)
+    SUDO=(sudo -n)
     as_root="sudo "
 fi
 
@@ -155,7 +155,6 @@ failed() {
 if [ -n "$as_root" ]; then
     # Asked here, in the terminal's group, where a Ctrl+C reaches this script.
     sudo -v || failed
-    SUDO=(sudo -n)
 fi
 folder=$(mktemp -d -t vesk-install-XXXXXX)
 # Started in a process group of its own: sudo then leaves the terminal as it is (run in the
