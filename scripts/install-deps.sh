@@ -161,11 +161,19 @@ folder=$(mktemp -d -t vesk-install-XXXXXX)
 # terminal's group, use_pty takes its keys raw, and a Ctrl+C typed then reaches root's shell alone),
 # and takes the password asked on the same terminal.
 set -m
-"${SUDO[@]}" sh -c "$launch" sh "$install" "$folder" "${missing[@]}" </dev/null &
+# (a sudo that asks again, below, says why)
+"${SUDO[@]}" sh -c "$launch" sh "$install" "$folder" "${missing[@]}" </dev/null 2>/dev/null &
 launcher=$!
 set +m
 wait "$launcher" || true
 launcher=""
+# A sudo that keeps no password (timestamp_timeout=0) asks again, in the terminal's group.
+if [ ! -e "$folder/pid" ] && [ -n "$as_root" ] && ! sudo -n true 2>/dev/null; then
+    sudo sh -c "$launch" sh "$install" "$folder" "${missing[@]}" </dev/null &
+    launcher=$!
+    wait "$launcher" || true
+    launcher=""
+fi
 if [ ! -e "$folder/pid" ]; then
     rm -rf "$folder"
     failed
