@@ -320,9 +320,8 @@ bool PlaceScreenShown(const Frame& frame)
 }
 
 // From the story's first line (its cells `line`): on to the hero's answer to Yuki, the line before
-// the choice (the next line, hers under her name plate, his without), the choice, yes to the exec
-// scene's question, the day's sub map and the character selection.
-void ReadOnToTheCharacterSelection(DemoPlayer& x, const std::string& line)
+// the choice (the next line, hers under her name plate, his without), and the choice.
+void ReadOnThroughTheChoice(DemoPlayer& x, const std::string& line)
 {
     std::string shown = line;
     for (const bool plate : {false, true, false}) {
@@ -334,6 +333,13 @@ void ReadOnToTheCharacterSelection(DemoPlayer& x, const std::string& line)
         shown = MessageLineCells(*next, 20);
     }
     ASSERT_NO_FATAL_FAILURE(PlayTheChoice(x));
+}
+
+// From the story's first line (its cells `line`): through the choice, yes to the exec scene's
+// question, the day's sub map and the character selection.
+void ReadOnToTheCharacterSelection(DemoPlayer& x, const std::string& line)
+{
+    ASSERT_NO_FATAL_FAILURE(ReadOnThroughTheChoice(x, line));
     ASSERT_TRUE(x.ClickUntil(830, 597, [](const Frame& frame) { return !QuestionShown(frame); }));
     ASSERT_TRUE(x.WaitFor(SubMapShown)) << "no sub map after the exec scene";
     ASSERT_TRUE(x.ClickUntil(960, 1000, SelectionShown, 3)) << "no character selection";
@@ -514,16 +520,7 @@ void PlayANewGameToTheTownsSubMap(DemoPlayer& x)
     ASSERT_TRUE(ToTheTitle(x)) << "no title at the first start\n" << x.Output();
     auto first = NewGame(x);
     ASSERT_TRUE(first) << "no story line after New game";
-    std::string shown = MessageLineCells(*first, 20);
-    for (const bool plate : {false, true, false}) {
-        auto next = x.ClickUntil(700, 300, [&](const Frame& frame) {
-            return StoryLineShown(frame) && MessageLineCells(frame, 20) != shown &&
-                   StoryNamePlateShown(frame) == plate;
-        });
-        ASSERT_TRUE(next) << "the story did not go on to the choice";
-        shown = MessageLineCells(*next, 20);
-    }
-    ASSERT_NO_FATAL_FAILURE(PlayTheChoice(x));
+    ASSERT_NO_FATAL_FAILURE(ReadOnThroughTheChoice(x, MessageLineCells(*first, 20)));
     ASSERT_NO_FATAL_FAILURE(PlayTheDay(x));
     ASSERT_NO_FATAL_FAILURE(PlayTheTown(x));
     ExpectNoErrorBox(x);
