@@ -117,16 +117,20 @@ void CONFIG_STATE::Save()
     ForEachStored(*this, [](const CStringUTF8& key, int32_t value) { WriteConfigInt(key, value); });
 }
 
-void CONFIG_STATE::SaveChangesSince(const CONFIG_STATE& loaded)
+std::function<void(bool)> CONFIG_STATE::ChangesSavedOnUnwind()
 {
-    AutoContinueEnableB = AutoContinueEnable;
-    std::vector<int32_t> before;
-    ForEachStored(loaded, [&](const CStringUTF8&, int32_t value) { before.push_back(value); });
-    size_t index = 0;
-    ForEachStored(*this, [&](const CStringUTF8& key, int32_t value) {
-        if (value != before[index++])
-            WriteConfigInt(key, value);
-    });
+    return [this, opened = *this](bool unwinding) {
+        if (!unwinding)
+            return;
+        AutoContinueEnableB = AutoContinueEnable;
+        std::vector<int32_t> before;
+        ForEachStored(opened, [&](const CStringUTF8&, int32_t value) { before.push_back(value); });
+        size_t index = 0;
+        ForEachStored(*this, [&](const CStringUTF8& key, int32_t value) {
+            if (value != before[index++])
+                WriteConfigInt(key, value);
+        });
+    };
 }
 
 void CONFIG_STATE::SetSoundDefaults()

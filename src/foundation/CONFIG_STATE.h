@@ -4,6 +4,7 @@
 // by the screens that embed it; it belongs to that screen's thread.
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/ConfigSettings.h"
 
@@ -13,9 +14,11 @@ struct CONFIG_STATE
     void Load();
     // Writes the fields back; MoviePlay, MovieVSync and MesWndIsAutoMove are never written.
     void Save();
-    // Writes only the keys whose value Save would write differs from what `loaded` would: the
-    // player's changes since that copy was read, over whatever the other keys hold now.
-    void SaveChangesSince(const CONFIG_STATE& loaded);
+    // A close hook for the screen that embeds the block, made when it has loaded it: told the
+    // screen unwinds (the game's end, a return to the title), it writes only the keys whose value
+    // Save would write changed since, so keys written meanwhile elsewhere (the exit question's
+    // tick) stay as written.
+    std::function<void(bool unwinding)> ChangesSavedOnUnwind();
     // The sound part of the defaults; writes nothing.
     void SetSoundDefaults();
 

@@ -138,13 +138,8 @@ ScriptValue* CConfig::Run(ScriptValue* out)
 {
     EnsureParts();
     CONFIG_STATE::Load();
-    // The game's end or a return to the title over the page keeps what the player changed on
-    // it, and nothing else: keys written meanwhile (the exit question's tick) stay as written.
-    const CONFIG_STATE opened = *this;
-    return RunListed(out, [&](bool unwinding) {
-        if (unwinding)
-            SaveChangesSince(opened);
-    });
+    // The game's end or a return to the title over the page keeps what the player changed on it.
+    return RunListed(out, ChangesSavedOnUnwind());
 }
 
 void CConfig::Show()

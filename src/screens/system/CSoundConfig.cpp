@@ -284,13 +284,8 @@ ScriptValue* CSoundConfig::Run(ScriptValue* out)
         if (channel)
             channel->Stop(true);
     CONFIG_STATE::Load();
-    // The game's end or a return to the title over the page keeps what the player changed on
-    // it, and nothing else: keys written meanwhile (the exit question's tick) stay as written.
-    const CONFIG_STATE opened = *this;
-    return RunListed(out, [&](bool unwinding) {
-        if (unwinding)
-            SaveChangesSince(opened);
-    });
+    // The game's end or a return to the title over the page keeps what the player changed on it.
+    return RunListed(out, ChangesSavedOnUnwind());
 }
 
 void CSoundConfig::ApplyVolume(int32_t enabled, int32_t group, float volume)
