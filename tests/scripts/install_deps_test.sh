@@ -50,7 +50,9 @@ said=$(PATH="$fake:$PATH" FAKE_REMOVED=libsdl2-dev FAKE_UNKNOWN=jq bash "$1/scri
     status=$?
 echo "$said"
 [ "$status" -ne 0 ] || fail "a refused sudo ended with status 0"
-echo "$said" | grep -qx "Missing packages: libsdl2-dev jq" || fail "not just the two missing packages named"
+# Not piped from echo: bash writes a line at a time, and grep -q, gone after the first, would fail
+# the pipe under pipefail.
+grep -qx "Missing packages: libsdl2-dev jq" <<<"$said" || fail "not just the two missing packages named"
 named=$(echo "$said" | grep -n "Missing packages" | head -1 | cut -d: -f1 || true)
 refused=$(echo "$said" | grep -n "SUDO REFUSED" | head -1 | cut -d: -f1 || true)
 [ -n "$named" ] && [ -n "$refused" ] && [ "$named" -lt "$refused" ] ||
