@@ -6,56 +6,6 @@
 
 using namespace foundation;
 
-void CONFIG_STATE::Load()
-{
-    SoundEnable = GetConfigSoundEnable();
-    MasterVolume = GetConfigMasterVolume();
-    MusicEnable = GetConfigMusicEnable();
-    MusicVolume = GetConfigMusicVolume();
-    EffectEnable = GetConfigEffectEnable();
-    EffectVolume = GetConfigEffectVolume();
-    VoiceEnable = GetConfigVoiceEnable();
-    VoiceVolume = GetConfigVoiceVolume();
-    OneMes = GetConfigOneMes();
-    OneMesSpeed = GetConfigOneMesSpeed();
-    AutoRead = GetConfigAutoRead();
-    AutoMesSpeed = GetConfigAutoMesSpeed();
-    AutoVoiceWait = GetConfigAutoVoiceWait();
-    SceneSkip = GetConfigSceneSkip();
-    MesWndShowSpeedEnable = GetConfigMesWndShowSpeedEnable();
-    MesWndSpeed = GetConfigMesWndSpeed();
-    MesWndEnable = ReadConfigFlag(KEY_MES_WND_ENABLE, 1);
-    MesWndKutoutenWait = GetConfigMesWndKutoutenWait();
-    MesWndAlpha = GetConfigMesWndAlpha();
-    MesWndRed = GetConfigMesWndRed();
-    MesWndGreen = GetConfigMesWndGreen();
-    MesWndBlue = GetConfigMesWndBlue();
-    DisplayEffectSpeed = GetConfigDisplayEffectSpeed();
-    System = GetConfigSystem();
-    MoviePlay = ReadConfigFlag(KEY_MOVIE_PLAY, 1);
-    MovieVSync = ReadConfigFlag(KEY_MOVIE_VSYNC, 0);
-    VoiceCickEnd = GetConfigVoiceCickEnd();
-    AutoSaveEnable = GetConfigAutoSaveEnable();
-    AutoContinueEnable = GetConfigAutoContinueEnable();
-    SkipContinueEnable = GetConfigSkipContinueEnable();
-    MesHelpEnable = GetConfigMesHelpEnable();
-    MesWndIsMove = GetConfigMesWndIsMove();
-    AutoContinueEnableB = GetConfigAutoContinueEnable();
-    AutoSelect = ReadConfigFlag1(KEY_AUTO_SELECT, 0);
-    SelectSame = ReadConfigFlag1(KEY_SELECT_SAME, 0);
-    AllSkip = GetConfigAllSkip();
-    MesWndIsAutoMove = ReadConfigFlag1(KEY_MES_WND_IS_AUTO_MOVE, 0);
-    GameMode = GetConfigGameMode();
-    MapSpeed = GetConfigMapSpeed();
-    Language = GetConfigLanguage();
-    for (int slot = 0; slot < CHAR_VOICE_SLOT_COUNT; ++slot) {
-        CharVoiceEnable[slot] = GetConfigCharVoiceEnable(slot);
-        CharVoiceVolume[slot] = GetConfigCharVoiceVolume(slot);
-    }
-    for (int number = 0; number < CONFIG_DIALOG_COUNT; ++number)
-        DialogEnable[number] = GetConfigDialogEnable(number);
-}
-
 namespace {
 
 // Save's writes in its order: each key with the value it gets.
@@ -111,25 +61,75 @@ void ForEachStored(const CONFIG_STATE& state, Write write)
 
 } // namespace
 
+void CONFIG_STATE::Load()
+{
+    SoundEnable = GetConfigSoundEnable();
+    MasterVolume = GetConfigMasterVolume();
+    MusicEnable = GetConfigMusicEnable();
+    MusicVolume = GetConfigMusicVolume();
+    EffectEnable = GetConfigEffectEnable();
+    EffectVolume = GetConfigEffectVolume();
+    VoiceEnable = GetConfigVoiceEnable();
+    VoiceVolume = GetConfigVoiceVolume();
+    OneMes = GetConfigOneMes();
+    OneMesSpeed = GetConfigOneMesSpeed();
+    AutoRead = GetConfigAutoRead();
+    AutoMesSpeed = GetConfigAutoMesSpeed();
+    AutoVoiceWait = GetConfigAutoVoiceWait();
+    SceneSkip = GetConfigSceneSkip();
+    MesWndShowSpeedEnable = GetConfigMesWndShowSpeedEnable();
+    MesWndSpeed = GetConfigMesWndSpeed();
+    MesWndEnable = ReadConfigFlag(KEY_MES_WND_ENABLE, 1);
+    MesWndKutoutenWait = GetConfigMesWndKutoutenWait();
+    MesWndAlpha = GetConfigMesWndAlpha();
+    MesWndRed = GetConfigMesWndRed();
+    MesWndGreen = GetConfigMesWndGreen();
+    MesWndBlue = GetConfigMesWndBlue();
+    DisplayEffectSpeed = GetConfigDisplayEffectSpeed();
+    System = GetConfigSystem();
+    MoviePlay = ReadConfigFlag(KEY_MOVIE_PLAY, 1);
+    MovieVSync = ReadConfigFlag(KEY_MOVIE_VSYNC, 0);
+    VoiceCickEnd = GetConfigVoiceCickEnd();
+    AutoSaveEnable = GetConfigAutoSaveEnable();
+    AutoContinueEnable = GetConfigAutoContinueEnable();
+    SkipContinueEnable = GetConfigSkipContinueEnable();
+    MesHelpEnable = GetConfigMesHelpEnable();
+    MesWndIsMove = GetConfigMesWndIsMove();
+    AutoContinueEnableB = GetConfigAutoContinueEnable();
+    AutoSelect = ReadConfigFlag1(KEY_AUTO_SELECT, 0);
+    SelectSame = ReadConfigFlag1(KEY_SELECT_SAME, 0);
+    AllSkip = GetConfigAllSkip();
+    MesWndIsAutoMove = ReadConfigFlag1(KEY_MES_WND_IS_AUTO_MOVE, 0);
+    GameMode = GetConfigGameMode();
+    MapSpeed = GetConfigMapSpeed();
+    Language = GetConfigLanguage();
+    for (int slot = 0; slot < CHAR_VOICE_SLOT_COUNT; ++slot) {
+        CharVoiceEnable[slot] = GetConfigCharVoiceEnable(slot);
+        CharVoiceVolume[slot] = GetConfigCharVoiceVolume(slot);
+    }
+    for (int number = 0; number < CONFIG_DIALOG_COUNT; ++number)
+        DialogEnable[number] = GetConfigDialogEnable(number);
+    m_loaded.clear();
+    ForEachStored(*this, [this](const CStringUTF8&, int32_t value) { m_loaded.push_back(value); });
+}
+
 void CONFIG_STATE::Save()
 {
     AutoContinueEnableB = AutoContinueEnable;
-    ForEachStored(*this, [](const CStringUTF8& key, int32_t value) { WriteConfigInt(key, value); });
+    size_t index = 0;
+    ForEachStored(*this, [&](const CStringUTF8& key, int32_t value) {
+        const bool changed = index >= m_loaded.size() || value != m_loaded[index];
+        ++index;
+        if (changed || !HasConfigKey(key))
+            WriteConfigInt(key, value);
+    });
 }
 
-std::function<void(bool)> CONFIG_STATE::ChangesSavedOnUnwind()
+std::function<void(bool)> CONFIG_STATE::SavedOnUnwind()
 {
-    return [this, opened = *this](bool unwinding) {
-        if (!unwinding)
-            return;
-        AutoContinueEnableB = AutoContinueEnable;
-        std::vector<int32_t> before;
-        ForEachStored(opened, [&](const CStringUTF8&, int32_t value) { before.push_back(value); });
-        size_t index = 0;
-        ForEachStored(*this, [&](const CStringUTF8& key, int32_t value) {
-            if (value != before[index++])
-                WriteConfigInt(key, value);
-        });
+    return [this](bool unwinding) {
+        if (unwinding)
+            Save();
     };
 }
 

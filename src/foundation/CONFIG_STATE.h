@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "foundation/ConfigSettings.h"
 
@@ -12,13 +13,15 @@ struct CONFIG_STATE
 {
     // Fills every field from its key, with the key's read rule and default.
     void Load();
-    // Writes the fields back; MoviePlay, MovieVSync and MesWndIsAutoMove are never written.
+    // Writes the fields back; MoviePlay, MovieVSync and MesWndIsAutoMove are never written. Only
+    // a field changed since Load, or one whose key the document lacks, is written: keys written
+    // meanwhile elsewhere (the exit question's tick, auto mode's key) stay as written, and an
+    // untouched level is not truncated again (53 would come back 52). A block never loaded
+    // writes every field.
     void Save();
-    // A close hook for the screen that embeds the block, made when it has loaded it: told the
-    // screen unwinds (the game's end, a return to the title), it writes only the keys whose value
-    // Save would write changed since, so keys written meanwhile elsewhere (the exit question's
-    // tick) stay as written.
-    std::function<void(bool unwinding)> ChangesSavedOnUnwind();
+    // A close hook for the screen that embeds the block: told the screen unwinds (the game's end,
+    // a return to the title), it saves the block, as the screen's own ways out do.
+    std::function<void(bool unwinding)> SavedOnUnwind();
     // The sound part of the defaults; writes nothing.
     void SetSoundDefaults();
 
@@ -66,4 +69,8 @@ struct CONFIG_STATE
     int32_t GameMode = 0;
     int32_t MapSpeed = 0;
     int32_t Language = 0;
+
+private:
+    // What Save would have written right after the last Load, in Save's order.
+    std::vector<int32_t> m_loaded;
 };

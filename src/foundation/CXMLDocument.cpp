@@ -405,6 +405,12 @@ CXMLNode* CXMLDocument::CreateNode(const CStringUTF8& key)
     return parent;
 }
 
+bool CXMLDocument::HasKey(const CStringUTF8& key)
+{
+    ScopedLock lock(m_lock);
+    return FindNode(key) != nullptr;
+}
+
 int32_t CXMLDocument::GetInt(CStringUTF8 key, int32_t default_value)
 {
     ScopedLock lock(m_lock);

@@ -34,6 +34,7 @@ public:
     // Removes what a save that a stop cut short left beside the file; at start, before any save.
     void RemoveCutSave() const;
 
+    bool HasKey(const CStringUTF8& key);
     int32_t GetInt(CStringUTF8 key, int32_t default_value);
     CStringUTF8 GetString(CStringUTF8 key, CStringUTF8 default_value);
     void SetInt(CStringUTF8 key, int32_t value);

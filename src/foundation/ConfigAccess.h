@@ -68,6 +68,7 @@ inline constexpr int DEFAULT_ID_CHAR_VOICE_VOLUME = 41;
 // The key pattern with its number, as "%02u" or "%02d" write it.
 CStringUTF8 NumberedKey(const char* pattern, int number);
 
+bool HasConfigKey(const CStringUTF8& key);
 int32_t ReadConfigInt(const CStringUTF8& key, int32_t default_value);
 // Any value but 0 is on.
 bool ReadConfigFlag(const CStringUTF8& key, int32_t default_value);

@@ -18,6 +18,13 @@ CStringUTF8 NumberedKey(const char* pattern, int number)
     return key;
 }
 
+bool HasConfigKey(const CStringUTF8& key)
+{
+    AppLink* application = GetAppLink();
+    CXMLDocument* config = application ? application->GetConfigDocument() : nullptr;
+    return config != nullptr && config->HasKey(key);
+}
+
 int32_t ReadConfigInt(const CStringUTF8& key, int32_t default_value)
 {
     AppLink* application = GetAppLink();

@@ -238,7 +238,8 @@ TEST_F(CONFIG_STATETest, LoadReadsEachKeyWithItsRule)
     EXPECT_EQ(state.Language, 2);
 }
 
-TEST_F(CONFIG_STATETest, ALoadAndASaveKeepEveryLevelBut53And59WhichComeBackOneLower)
+// Untouched levels are not written again: truncated, 53 and 59 would come back one lower.
+TEST_F(CONFIG_STATETest, ALoadAndASaveKeepEveryStoredLevel)
 {
     const char* level_keys[] = {
         "/Config/Master/Volume", "/Config/Music/Volume", "/Config/Effect/Volume",
@@ -252,9 +253,8 @@ TEST_F(CONFIG_STATETest, ALoadAndASaveKeepEveryLevelBut53And59WhichComeBackOneLo
         CONFIG_STATE state;
         state.Load();
         state.Save();
-        const int expected = stored == 53 || stored == 59 ? stored - 1 : stored;
         for (const char* key : level_keys)
-            ASSERT_EQ(config.GetInt(key, -1), expected) << key;
+            ASSERT_EQ(config.GetInt(key, -1), stored) << key;
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -354,8 +355,53 @@ TEST_F(CSoundConfigThreadTest, TheGamesEndFromAPageStoresOnlyWhatThePlayerChange
     }
 }
 
-// Levels are written back truncated: 53 and 59 come back one lower.
-TEST_F(CSoundConfigThreadTest, OpeningAndLeavingBothPagesKeepsEveryStoredLevelButTwo)
+// Every way out of either page stores the player's change there, and the page it was left on,
+// over what is stored then: the exit question's tick and auto mode's key, set meanwhile, stay.
+TEST_F(CSoundConfigThreadTest, EveryWayOutOfAPageStoresOnlyWhatThePlayerChanged)
+{
+    CConfig config;
+    ASSERT_EQ(config.CreateParts(), 1);
+    const auto centre = [](const std::vector<tools::AreaRecord>& areas, uint32_t id) {
+        const auto area = std::find_if(areas.begin(), areas.end(), [id](const auto& a) { return a.id == id; });
+        return POINT{(area->left + area->right) / 2, (area->top + area->bottom) / 2};
+    };
+    enum Way { BACK, TAB, ESCAPE, RIGHT_CLICK };
+    for (const bool sound : {false, true}) {
+        for (const Way way : {BACK, TAB, ESCAPE, RIGHT_CLICK}) {
+            SCOPED_TRACE(std::string(sound ? "sound page, way " : "settings page, way ") + std::to_string(way));
+            const char* key = sound ? "/Config/CharVoice/04/Volume" : "/Config/MesWnd/KutoutenWait";
+            m_app.Config().SetInt(key, sound ? 90 : 1);
+            m_app.Config().SetInt("/Config/Dialog/02/Enable", 1);
+            m_app.Config().SetInt("/Config/AutoRead", 0);
+            m_app.Config().SetInt("/Config/TopPage", 5);
+            const POINT button = centre(sound ? tools::SoundConfigAreas() : tools::ConfigAreas(),
+                                        way == TAB ? (sound ? 0x0E00 : 0x0E01) : 0x1000);
+            const bool clicked = way == BACK || way == TAB;
+            RunScreen(sound ? static_cast<ISelect&>(m_sound) : config, [&](int pump) {
+                if (pump == 30)
+                    PointAt(sound ? 450 : 756, sound ? 792 : 388); // character 4's slider at 41 %, a switch
+                if (pump == 40) { // the exit question's tick and F1, meanwhile
+                    m_app.Config().SetInt("/Config/Dialog/02/Enable", 0);
+                    m_app.Config().SetInt("/Config/AutoRead", 1);
+                }
+                if (pump == 50 && clicked)
+                    PointAt(button.x, button.y);
+                if (pump == 50 && way == ESCAPE)
+                    m_escape_at = pump;
+                m_mouse.left_down = (pump >= 31 && pump < 33) || (clicked && pump >= 51 && pump < 53) ? 1 : 0;
+                m_mouse.right_down = way == RIGHT_CLICK && pump >= 50 && pump < 52 ? 1 : 0;
+            });
+            m_mouse.right_down = 0;
+            EXPECT_EQ(m_app.Config().GetInt(key, -1), sound ? 41 : 0);
+            EXPECT_EQ(m_app.Config().GetInt("/Config/Dialog/02/Enable", -1), 0);
+            EXPECT_EQ(m_app.Config().GetInt("/Config/AutoRead", -1), 1);
+            EXPECT_EQ(m_app.Config().GetInt("/Config/TopPage", -1), way == TAB ? 5 : sound ? 1 : 0);
+        }
+    }
+}
+
+// Untouched levels are not written back: truncated, 53 and 59 would come back one lower.
+TEST_F(CSoundConfigThreadTest, OpeningAndLeavingBothPagesKeepsEveryStoredLevel)
 {
     std::vector<std::string> keys{"/Config/MesWnd/Speed",  "/Config/OneMesSpeed",   "/Config/AutoMesSpeed",
                                   "/Config/MesWnd/Alpha",  "/Config/MesWnd/Red",    "/Config/MesWnd/Green",
@@ -379,8 +425,7 @@ TEST_F(CSoundConfigThreadTest, OpeningAndLeavingBothPagesKeepsEveryStoredLevelBu
         RunScreen(m_sound, leave_at_30);
         for (size_t i = 0; i < keys.size(); ++i) {
             const int stored = std::min(100, base + static_cast<int>(i));
-            const int expected = stored == 53 || stored == 59 ? stored - 1 : stored;
-            EXPECT_EQ(m_app.Config().GetInt(keys[i].c_str(), -1), expected) << keys[i];
+            EXPECT_EQ(m_app.Config().GetInt(keys[i].c_str(), -1), stored) << keys[i];
         }
     }
 }

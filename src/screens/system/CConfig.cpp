@@ -139,7 +139,7 @@ ScriptValue* CConfig::Run(ScriptValue* out)
     EnsureParts();
     CONFIG_STATE::Load();
     // The game's end or a return to the title over the page keeps what the player changed on it.
-    return RunListed(out, ChangesSavedOnUnwind());
+    return RunListed(out, SavedOnUnwind());
 }
 
 void CConfig::Show()

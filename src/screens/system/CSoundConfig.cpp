@@ -285,7 +285,7 @@ ScriptValue* CSoundConfig::Run(ScriptValue* out)
             channel->Stop(true);
     CONFIG_STATE::Load();
     // The game's end or a return to the title over the page keeps what the player changed on it.
-    return RunListed(out, ChangesSavedOnUnwind());
+    return RunListed(out, SavedOnUnwind());
 }
 
 void CSoundConfig::ApplyVolume(int32_t enabled, int32_t group, float volume)

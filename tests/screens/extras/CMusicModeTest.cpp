@@ -236,12 +236,14 @@ TEST_F(CMusicModeThreadTest, SliderMapsThePointerAndAClickStoresTheValue)
         EXPECT_FLOAT_EQ(CMusicMode::PointerToVolume(x), v) << x;
     EXPECT_FLOAT_EQ(CMusicMode::PointerToVolume(433 + 109), 0.2f);
 
+    foundation::WriteConfigInt(foundation::KEY_EFFECT_VOLUME, 53);
     CMusicMode room;
     Open(room);
     PointAt(433 + 109, 831);
     Decide(room, MUSIC_SLIDER);
     EXPECT_FLOAT_EQ(room.GetShownVolume(), 0.2f);
     EXPECT_EQ(foundation::ReadConfigInt(foundation::KEY_MUSIC_VOLUME, -1), 20);
+    EXPECT_EQ(foundation::ReadConfigInt(foundation::KEY_EFFECT_VOLUME, -1), 53) << "untouched, not truncated";
     EXPECT_FLOAT_EQ(GetConfigMusicVolume(), 0.2f);
     const auto& music = GetGameSoundChannels()[SOUND_GROUP_MUSIC];
     EXPECT_EQ(m_music->Calls().back(), "volume -4000");
