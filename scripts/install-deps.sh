@@ -38,10 +38,11 @@ esac
 
 # One question to dpkg for all the names: each start of dpkg-query reads its whole database, which
 # takes a busy machine a good part of a second. A name dpkg does not know prints no line (and makes
-# the status 1), so it counts as missing.
+# the status 1), so it counts as missing, as does one in any state but installed. One on hold
+# ("hold ok installed") is installed: apt-mark hold keeps its version, and it is no reason to ask.
 declare -A installed=()
-while read -r name status; do
-    if [ "$status" = "install ok installed" ]; then
+while read -r name want error state; do
+    if [[ $want =~ ^(install|hold)$ && $error = ok && $state = installed ]]; then
         installed[$name]=1
     fi
 done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)

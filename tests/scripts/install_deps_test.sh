@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/install-deps.sh against a stand-in dpkg-query that notes its calls: with everything
-# installed it asks dpkg once and says nothing; with a package removed (its configuration left)
-# and one dpkg does not know, as a user whom sudo refuses, it names just those two before sudo
-# speaks, and fails; through a sudo that resets the environment, apt-get still runs
+# installed, one package on hold, it asks dpkg once and says nothing; with a package removed (its
+# configuration left) and one dpkg does not know, as a user whom sudo refuses, it names just those
+# two before sudo speaks, and fails; through a sudo that resets the environment, apt-get still runs
 # non-interactively; where dpkg was left part-way, the failure names dpkg --configure -a. id,
 # dpkg-query, sudo, apt-get and dpkg are stand-ins on PATH.
 #   install_deps_test.sh <source folder>
@@ -11,7 +11,7 @@ fake=$(mktemp -d)
 trap 'rm -rf "$fake"' EXIT
 printf '#!/bin/sh\necho 1000\n' >"$fake/id"
 # dpkg-query -W -f=FORMAT NAME...: FORMAT's ${Package} and ${Status} filled for each name; the
-# names in FAKE_REMOVED are removed, those in FAKE_UNKNOWN unknown.
+# names in FAKE_REMOVED are removed, those in FAKE_HELD on hold, those in FAKE_UNKNOWN unknown.
 cat >"$fake/dpkg-query" <<'EOF'
 #!/bin/bash
 echo "$*" >>"$FAKE_CALLS"
@@ -30,6 +30,7 @@ for name; do
         continue
     fi
     [[ " ${FAKE_REMOVED:-} " == *" $name "* ]] && status="deinstall ok config-files"
+    [[ " ${FAKE_HELD:-} " == *" $name "* ]] && status="hold ok installed"
     line=${format//'${Package}'/$name}
     printf '%b' "${line//'${Status}'/$status}"
 done
@@ -40,7 +41,8 @@ chmod +x "$fake/id" "$fake/dpkg-query" "$fake/sudo"
 export FAKE_CALLS=$fake/calls
 fail() { echo "FAIL: $*"; exit 1; }
 
-said=$(PATH="$fake:$PATH" bash "$1/scripts/install-deps.sh" 2>&1) || fail "an up-to-date start failed: $said"
+said=$(PATH="$fake:$PATH" FAKE_HELD=cmake bash "$1/scripts/install-deps.sh" 2>&1) ||
+    fail "an up-to-date start failed: $said"
 [ -z "$said" ] || fail "an up-to-date start said: $said"
 calls=$(wc -l <"$FAKE_CALLS")
 [ "$calls" -eq 1 ] || fail "an up-to-date start asked dpkg $calls times"
