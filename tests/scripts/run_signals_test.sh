@@ -23,9 +23,9 @@ echo "\$\$ build" >>"$tree/started"
 [ "\$FAKE_SLOW" != build ] || sh -c 'echo "\$\$ slow" >>"$tree/started"; exec sleep 300'
 EOS
 # A user who lacks every package while FAKE_SLOW=install, and none at other times. sudo runs its
-# command in a process group of its own, as on the terminal that use_pty gives it; started in the
-# terminal's group, it takes the terminal's keys (noted while it runs: a Ctrl+C typed then reaches
-# its command's group alone). It passes on a HUP, INT or TERM sent to it.
+# command in its own process group and session, as the real one does where it gives it no pty (no
+# terminal, or no use_pty): only the script's own setsid and set -m keep the install from a Ctrl+C
+# typed on the terminal. It passes on a HUP, INT or TERM sent to it.
 # apt-get install notes itself as slow and installs until the test lets it end; a signal stops it
 # part-way.
 printf '#!/bin/sh\necho 1000\n' >"$tree/bin/id"
@@ -34,20 +34,14 @@ cat >"$tree/bin/dpkg-query" <<'EOS'
 [ "$FAKE_SLOW" != install ] || exit 1
 for name; do [ "${name#-}" != "$name" ] || echo "$name install ok installed"; done
 EOS
-cat >"$tree/bin/sudo" <<EOS
+cat >"$tree/bin/sudo" <<'EOS'
 #!/bin/bash
-[ "\$1" != -v ] || exit 0
-[ "\$1" != -n ] || shift
-read -r stat </proc/\$\$/stat
-set -m
-"\$@" &
-# (the terminal's group is the session's, here)
-set -- \${stat##*) }
-[ "\$3" != "\$4" ] || echo \$! >"$tree/sudo-terminal"
-for signal in HUP INT TERM; do trap "kill -\$signal \$!" "\$signal"; done
-until wait \$!; status=\$?; ! kill -0 \$! 2>/dev/null; do :; done
-rm -f "$tree/sudo-terminal"
-exit \$status
+[ "$1" != -v ] || exit 0
+[ "$1" != -n ] || shift
+"$@" &
+for signal in HUP INT TERM; do trap "kill -$signal $!" "$signal"; done
+until wait $!; status=$?; ! kill -0 $! 2>/dev/null; do :; done
+exit $status
 EOS
 cat >"$tree/bin/apt-get" <<EOS
 #!/bin/sh
@@ -75,8 +69,8 @@ slow() { grep -q slow "$tree/started"; } 2>/dev/null
 # (a zombie has ended: a container's first process may never collect it)
 running() { while read -r pid _; do leftovers_ended "$pid" || return 0; done <"$tree/started"; false; }
 
-# A Ctrl+C typed on the terminal: the script's group gets it, but while sudo runs a command.
-ctrl_c() { kill -INT -- "-$(cat "$tree/sudo-terminal" 2>/dev/null || echo "$script")"; }
+# A Ctrl+C typed on the terminal: the script's group gets it.
+ctrl_c() { kill -INT -- "-$script"; }
 
 for command in run test; do
     for stage in install build; do
