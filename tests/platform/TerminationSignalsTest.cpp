@@ -55,6 +55,33 @@ TEST(TerminationSignals, ASignalIgnoredByTheStarterIsStillHandled)
               0);
 }
 
+// A closed terminal hangs up twice: the second HUP, coming after the first was handled, is no
+// fatal signal.
+TEST(TerminationSignals, ASecondHangUpIsStillARequest)
+{
+    EXPECT_EQ(InChild([] {
+                  platform::InstallTerminationHandlers();
+                  raise(SIGHUP);
+                  if (!platform::TakeTerminationRequest())
+                      return 1;
+                  raise(SIGHUP);
+                  return platform::IsTerminationRequested() ? 0 : 2;
+              }),
+              0);
+}
+
+// nohup asked for it: the game goes on.
+TEST(TerminationSignals, AHangUpIgnoredByTheStarterStaysIgnored)
+{
+    EXPECT_EQ(InChild([] {
+                  signal(SIGHUP, SIG_IGN);
+                  platform::InstallTerminationHandlers();
+                  raise(SIGHUP);
+                  return platform::IsTerminationRequested() ? 1 : 0;
+              }),
+              0);
+}
+
 // The window thread's rest ends as the signal comes, not at its own end, however long that is.
 TEST(TerminationSignals, ASignalWakesTheWindowThreadsRest)
 {
