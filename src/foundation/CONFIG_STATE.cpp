@@ -8,56 +8,8 @@ using namespace foundation;
 
 namespace {
 
-// Save's writes in its order: each key with the value it gets.
 template <class Write>
-void ForEachStored(const CONFIG_STATE& state, Write write)
-{
-    write(KEY_SOUND_ENABLE, state.SoundEnable);
-    write(KEY_MASTER_VOLUME, LevelToStored(state.MasterVolume));
-    write(KEY_MUSIC_ENABLE, state.MusicEnable);
-    write(KEY_MUSIC_VOLUME, LevelToStored(state.MusicVolume));
-    write(KEY_EFFECT_ENABLE, state.EffectEnable);
-    write(KEY_EFFECT_VOLUME, LevelToStored(state.EffectVolume));
-    write(KEY_VOICE_ENABLE, state.VoiceEnable);
-    write(KEY_VOICE_VOLUME, LevelToStored(state.VoiceVolume));
-    write(KEY_ONE_MES, state.OneMes);
-    write(KEY_ONE_MES_SPEED, LevelToStored(state.OneMesSpeed));
-    write(KEY_AUTO_READ, state.AutoRead);
-    write(KEY_AUTO_MES_SPEED, LevelToStored(state.AutoMesSpeed));
-    write(KEY_AUTO_VOICE_WAIT, state.AutoVoiceWait);
-    write(KEY_SCENE_SKIP, state.SceneSkip);
-    write(KEY_MES_WND_SHOW_SPEED_ENABLE, state.MesWndShowSpeedEnable);
-    write(KEY_MES_WND_SPEED, LevelToStored(state.MesWndSpeed));
-    write(KEY_MES_WND_ENABLE, state.MesWndEnable);
-    write(KEY_MES_WND_KUTOUTEN_WAIT, state.MesWndKutoutenWait);
-    write(KEY_ALL_SKIP, state.AllSkip);
-    write(KEY_AUTO_SELECT, state.AutoSelect);
-    write(KEY_SELECT_SAME, state.SelectSame);
-    write(KEY_MES_WND_ALPHA, LevelToStored(state.MesWndAlpha));
-    write(KEY_MES_WND_RED, LevelToStored(state.MesWndRed));
-    write(KEY_MES_WND_GREEN, LevelToStored(state.MesWndGreen));
-    write(KEY_MES_WND_BLUE, LevelToStored(state.MesWndBlue));
-    write(KEY_DISPLAY_EFFECT_SPEED, state.DisplayEffectSpeed);
-    write(KEY_SYSTEM, state.System);
-    write(KEY_VOICE_CICK_END, state.VoiceCickEnd);
-    write(KEY_AUTO_SAVE_ENABLE, state.AutoSaveEnable);
-    write(KEY_AUTO_CONTINUE_ENABLE, state.AutoContinueEnable);
-    write(KEY_SKIP_CONTINUE_ENABLE, state.SkipContinueEnable);
-    write(KEY_MES_HELP_ENABLE, state.MesHelpEnable);
-    write(KEY_MES_WND_IS_MOVE, state.MesWndIsMove);
-    // The second copy shares the key and is written last, so it follows the edited field:
-    // otherwise the value loaded at the start would overwrite the user's change.
-    write(KEY_AUTO_CONTINUE_ENABLE, state.AutoContinueEnable);
-    write(KEY_LANGUAGE, state.Language);
-    for (int slot = 0; slot < CHAR_VOICE_SLOT_COUNT; ++slot) {
-        write(NumberedKey(KEY_CHAR_VOICE_ENABLE, slot), state.CharVoiceEnable[slot]);
-        write(NumberedKey(KEY_CHAR_VOICE_VOLUME, slot), LevelToStored(state.CharVoiceVolume[slot]));
-    }
-    for (int number = 0; number < CONFIG_DIALOG_COUNT; ++number)
-        write(NumberedKey(KEY_DIALOG_ENABLE, number), state.DialogEnable[number]);
-    write(KEY_GAME_MODE, state.GameMode);
-    write(KEY_MAP_SPEED, state.MapSpeed);
-}
+void ForEachStored(const CONFIG_STATE& state, Write write);
 
 } // namespace
 
@@ -112,6 +64,61 @@ void CONFIG_STATE::Load()
     m_loaded.clear();
     ForEachStored(*this, [this](const CStringUTF8&, int32_t value) { m_loaded.push_back(value); });
 }
+
+namespace {
+
+// Save's writes in its order: each key with the value it gets.
+template <class Write>
+void ForEachStored(const CONFIG_STATE& state, Write write)
+{
+    write(KEY_SOUND_ENABLE, state.SoundEnable);
+    write(KEY_MASTER_VOLUME, LevelToStored(state.MasterVolume));
+    write(KEY_MUSIC_ENABLE, state.MusicEnable);
+    write(KEY_MUSIC_VOLUME, LevelToStored(state.MusicVolume));
+    write(KEY_EFFECT_ENABLE, state.EffectEnable);
+    write(KEY_EFFECT_VOLUME, LevelToStored(state.EffectVolume));
+    write(KEY_VOICE_ENABLE, state.VoiceEnable);
+    write(KEY_VOICE_VOLUME, LevelToStored(state.VoiceVolume));
+    write(KEY_ONE_MES, state.OneMes);
+    write(KEY_ONE_MES_SPEED, LevelToStored(state.OneMesSpeed));
+    write(KEY_AUTO_READ, state.AutoRead);
+    write(KEY_AUTO_MES_SPEED, LevelToStored(state.AutoMesSpeed));
+    write(KEY_AUTO_VOICE_WAIT, state.AutoVoiceWait);
+    write(KEY_SCENE_SKIP, state.SceneSkip);
+    write(KEY_MES_WND_SHOW_SPEED_ENABLE, state.MesWndShowSpeedEnable);
+    write(KEY_MES_WND_SPEED, LevelToStored(state.MesWndSpeed));
+    write(KEY_MES_WND_ENABLE, state.MesWndEnable);
+    write(KEY_MES_WND_KUTOUTEN_WAIT, state.MesWndKutoutenWait);
+    write(KEY_ALL_SKIP, state.AllSkip);
+    write(KEY_AUTO_SELECT, state.AutoSelect);
+    write(KEY_SELECT_SAME, state.SelectSame);
+    write(KEY_MES_WND_ALPHA, LevelToStored(state.MesWndAlpha));
+    write(KEY_MES_WND_RED, LevelToStored(state.MesWndRed));
+    write(KEY_MES_WND_GREEN, LevelToStored(state.MesWndGreen));
+    write(KEY_MES_WND_BLUE, LevelToStored(state.MesWndBlue));
+    write(KEY_DISPLAY_EFFECT_SPEED, state.DisplayEffectSpeed);
+    write(KEY_SYSTEM, state.System);
+    write(KEY_VOICE_CICK_END, state.VoiceCickEnd);
+    write(KEY_AUTO_SAVE_ENABLE, state.AutoSaveEnable);
+    write(KEY_AUTO_CONTINUE_ENABLE, state.AutoContinueEnable);
+    write(KEY_SKIP_CONTINUE_ENABLE, state.SkipContinueEnable);
+    write(KEY_MES_HELP_ENABLE, state.MesHelpEnable);
+    write(KEY_MES_WND_IS_MOVE, state.MesWndIsMove);
+    // The second copy shares the key and is written last, so it follows the edited field:
+    // otherwise the value loaded at the start would overwrite the user's change.
+    write(KEY_AUTO_CONTINUE_ENABLE, state.AutoContinueEnable);
+    write(KEY_LANGUAGE, state.Language);
+    for (int slot = 0; slot < CHAR_VOICE_SLOT_COUNT; ++slot) {
+        write(NumberedKey(KEY_CHAR_VOICE_ENABLE, slot), state.CharVoiceEnable[slot]);
+        write(NumberedKey(KEY_CHAR_VOICE_VOLUME, slot), LevelToStored(state.CharVoiceVolume[slot]));
+    }
+    for (int number = 0; number < CONFIG_DIALOG_COUNT; ++number)
+        write(NumberedKey(KEY_DIALOG_ENABLE, number), state.DialogEnable[number]);
+    write(KEY_GAME_MODE, state.GameMode);
+    write(KEY_MAP_SPEED, state.MapSpeed);
+}
+
+} // namespace
 
 void CONFIG_STATE::Save()
 {
