@@ -1,5 +1,7 @@
 #include "foundation/CONFIG_STATE.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "foundation/ConfigAccess.h"
@@ -10,6 +12,17 @@ namespace {
 
 template <class Write>
 void ForEachStored(const CONFIG_STATE& state, Write write);
+
+// What Save writes for a field: a level goes as its truncated hundredths.
+int32_t StoredValue(int32_t field)
+{
+    return field;
+}
+
+int32_t StoredValue(float field)
+{
+    return LevelToStored(field);
+}
 
 } // namespace
 
@@ -62,40 +75,42 @@ void CONFIG_STATE::Load()
     for (int number = 0; number < CONFIG_DIALOG_COUNT; ++number)
         DialogEnable[number] = GetConfigDialogEnable(number);
     m_loaded.clear();
-    ForEachStored(*this, [this](const CStringUTF8&, int32_t value) { m_loaded.push_back(value); });
+    m_acted.clear();
+    ForEachStored(*this,
+                  [this](const CStringUTF8&, const auto& field) { m_loaded.push_back(StoredValue(field)); });
 }
 
 namespace {
 
-// Save's writes in its order: each key with the value it gets.
+// Save's writes in its order: each key with the field it gets.
 template <class Write>
 void ForEachStored(const CONFIG_STATE& state, Write write)
 {
     write(KEY_SOUND_ENABLE, state.SoundEnable);
-    write(KEY_MASTER_VOLUME, LevelToStored(state.MasterVolume));
+    write(KEY_MASTER_VOLUME, state.MasterVolume);
     write(KEY_MUSIC_ENABLE, state.MusicEnable);
-    write(KEY_MUSIC_VOLUME, LevelToStored(state.MusicVolume));
+    write(KEY_MUSIC_VOLUME, state.MusicVolume);
     write(KEY_EFFECT_ENABLE, state.EffectEnable);
-    write(KEY_EFFECT_VOLUME, LevelToStored(state.EffectVolume));
+    write(KEY_EFFECT_VOLUME, state.EffectVolume);
     write(KEY_VOICE_ENABLE, state.VoiceEnable);
-    write(KEY_VOICE_VOLUME, LevelToStored(state.VoiceVolume));
+    write(KEY_VOICE_VOLUME, state.VoiceVolume);
     write(KEY_ONE_MES, state.OneMes);
-    write(KEY_ONE_MES_SPEED, LevelToStored(state.OneMesSpeed));
+    write(KEY_ONE_MES_SPEED, state.OneMesSpeed);
     write(KEY_AUTO_READ, state.AutoRead);
-    write(KEY_AUTO_MES_SPEED, LevelToStored(state.AutoMesSpeed));
+    write(KEY_AUTO_MES_SPEED, state.AutoMesSpeed);
     write(KEY_AUTO_VOICE_WAIT, state.AutoVoiceWait);
     write(KEY_SCENE_SKIP, state.SceneSkip);
     write(KEY_MES_WND_SHOW_SPEED_ENABLE, state.MesWndShowSpeedEnable);
-    write(KEY_MES_WND_SPEED, LevelToStored(state.MesWndSpeed));
+    write(KEY_MES_WND_SPEED, state.MesWndSpeed);
     write(KEY_MES_WND_ENABLE, state.MesWndEnable);
     write(KEY_MES_WND_KUTOUTEN_WAIT, state.MesWndKutoutenWait);
     write(KEY_ALL_SKIP, state.AllSkip);
     write(KEY_AUTO_SELECT, state.AutoSelect);
     write(KEY_SELECT_SAME, state.SelectSame);
-    write(KEY_MES_WND_ALPHA, LevelToStored(state.MesWndAlpha));
-    write(KEY_MES_WND_RED, LevelToStored(state.MesWndRed));
-    write(KEY_MES_WND_GREEN, LevelToStored(state.MesWndGreen));
-    write(KEY_MES_WND_BLUE, LevelToStored(state.MesWndBlue));
+    write(KEY_MES_WND_ALPHA, state.MesWndAlpha);
+    write(KEY_MES_WND_RED, state.MesWndRed);
+    write(KEY_MES_WND_GREEN, state.MesWndGreen);
+    write(KEY_MES_WND_BLUE, state.MesWndBlue);
     write(KEY_DISPLAY_EFFECT_SPEED, state.DisplayEffectSpeed);
     write(KEY_SYSTEM, state.System);
     write(KEY_VOICE_CICK_END, state.VoiceCickEnd);
@@ -110,7 +125,7 @@ void ForEachStored(const CONFIG_STATE& state, Write write)
     write(KEY_LANGUAGE, state.Language);
     for (int slot = 0; slot < CHAR_VOICE_SLOT_COUNT; ++slot) {
         write(NumberedKey(KEY_CHAR_VOICE_ENABLE, slot), state.CharVoiceEnable[slot]);
-        write(NumberedKey(KEY_CHAR_VOICE_VOLUME, slot), LevelToStored(state.CharVoiceVolume[slot]));
+        write(NumberedKey(KEY_CHAR_VOICE_VOLUME, slot), state.CharVoiceVolume[slot]);
     }
     for (int number = 0; number < CONFIG_DIALOG_COUNT; ++number)
         write(NumberedKey(KEY_DIALOG_ENABLE, number), state.DialogEnable[number]);
@@ -124,12 +139,20 @@ void CONFIG_STATE::Save()
 {
     AutoContinueEnableB = AutoContinueEnable;
     size_t index = 0;
-    ForEachStored(*this, [&](const CStringUTF8& key, int32_t value) {
+    ForEachStored(*this, [&](const CStringUTF8& key, const auto& field) {
+        const int32_t value = StoredValue(field);
         const bool changed = index >= m_loaded.size() || value != m_loaded[index];
+        const bool acted = std::ranges::find(m_acted, static_cast<const void*>(&field)) != m_acted.end();
         ++index;
-        if (changed || !HasConfigKey(key))
+        if (changed || acted || !HasConfigKey(key))
             WriteConfigInt(key, value);
     });
+}
+
+void CONFIG_STATE::MarkActed(const void* field)
+{
+    if (std::ranges::find(m_acted, field) == m_acted.end())
+        m_acted.push_back(field);
 }
 
 std::function<void(bool)> CONFIG_STATE::SavedOnUnwind()
@@ -156,4 +179,12 @@ void CONFIG_STATE::SetSoundDefaults()
             static_cast<float>(GetConfigDefaultValue(DEFAULT_ID_CHAR_VOICE_VOLUME + slot)) / 100.0f;
     }
     VoiceCickEnd = 0;
+    for (const void* field : std::initializer_list<const void*>{&SoundEnable, &MusicEnable, &EffectEnable,
+                                                                &VoiceEnable, &MasterVolume, &MusicVolume,
+                                                                &EffectVolume, &VoiceVolume, &VoiceCickEnd})
+        MarkActed(field);
+    for (int slot = 0; slot < CHAR_VOICE_SLOT_COUNT; ++slot) {
+        MarkActed(&CharVoiceEnable[slot]);
+        MarkActed(&CharVoiceVolume[slot]);
+    }
 }

@@ -14,15 +14,18 @@ struct CONFIG_STATE
     // Fills every field from its key, with the key's read rule and default.
     void Load();
     // Writes the fields back; MoviePlay, MovieVSync and MesWndIsAutoMove are never written. Only
-    // a field changed since Load, or one whose key the document lacks, is written: keys written
-    // meanwhile elsewhere (the exit question's tick, auto mode's key) stay as written, and an
-    // untouched level is not truncated again (53 would come back 52). A block never loaded
-    // writes every field.
+    // a field acted on or changed since Load, or one whose key the document lacks, is written:
+    // keys written meanwhile elsewhere (the exit question's tick, auto mode's key) stay as
+    // written, and an untouched level is not truncated again (53 would come back 52). A block
+    // never loaded writes every field.
     void Save();
+    // The player acted on the field's control: Save writes what it holds even where that is
+    // what Load read, since the page shows it over anything written meanwhile. Load forgets.
+    void MarkActed(const void* field);
     // A close hook for the screen that embeds the block: told the screen unwinds (the game's end,
     // a return to the title), it saves the block, as the screen's own ways out do.
     std::function<void(bool unwinding)> SavedOnUnwind();
-    // The sound part of the defaults; writes nothing.
+    // The sound part of the defaults, each field marked acted on; writes nothing.
     void SetSoundDefaults();
 
     float MesWndAlpha = 0;
@@ -73,4 +76,5 @@ struct CONFIG_STATE
 private:
     // What Save would have written right after the last Load, in Save's order.
     std::vector<int32_t> m_loaded;
+    std::vector<const void*> m_acted;
 };

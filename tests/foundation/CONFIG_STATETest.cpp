@@ -258,6 +258,28 @@ TEST_F(CONFIG_STATETest, ALoadAndASaveKeepEveryStoredLevel)
     }
 }
 
+// A field the player acted on is stored as held over a value written meanwhile, even where it
+// holds what was read: a switch set back, a level within the percent read. Load forgets.
+TEST_F(CONFIG_STATETest, AFieldActedOnIsStoredAsHeld)
+{
+    CXMLDocument& config = m_app.Config();
+    config.SetInt("/Config/AutoRead", 0);
+    config.SetInt("/Config/Music/Volume", 53);
+    CONFIG_STATE state;
+    state.Load();
+    config.SetInt("/Config/AutoRead", 1);
+    state.MarkActed(&state.AutoRead);
+    state.MusicVolume = 0.525f;
+    state.MarkActed(&state.MusicVolume);
+    state.Save();
+    EXPECT_EQ(config.GetInt("/Config/AutoRead", -1), 0);
+    EXPECT_EQ(config.GetInt("/Config/Music/Volume", -1), 52);
+    state.Load();
+    config.SetInt("/Config/AutoRead", 1);
+    state.Save();
+    EXPECT_EQ(config.GetInt("/Config/AutoRead", -1), 1);
+}
+
 TEST_F(CONFIG_STATETest, SwitchesAndNumbersAreWrittenAsHeld)
 {
     CONFIG_STATE state;
@@ -321,4 +343,7 @@ TEST_F(CONFIG_STATETest, SoundDefaultsResetOnlyTheSoundFields)
     EXPECT_EQ(state.VoiceCickEnd, 0);
     EXPECT_EQ(state.OneMes, 1);                                       // not a sound field
     EXPECT_EQ(m_app.Config().GetInt("/Config/Sound/Enable", -1), -1); // nothing written
+    m_app.Config().SetInt("/Config/CharVoice/04/Volume", 10);
+    state.Save();
+    EXPECT_EQ(m_app.Config().GetInt("/Config/CharVoice/04/Volume", -1), 90) << "stored as set";
 }

@@ -341,6 +341,34 @@ TEST_F(CConfigThreadTest, DefaultsAreStoredOnlyWhenThePageIsLeft)
     EXPECT_EQ(Stored("/Config/Dialog/03/Enable"), 1);
 }
 
+// A control acted on is stored as the page shows it, even at the value read, over a value written
+// meanwhile: radios and the System cell clicked where they stand, sliders pressed at the read level.
+TEST_F(CConfigThreadTest, EveryControlActedOnIsStoredAsShown)
+{
+    const char* keys[] = {"/Config/DisplayEffect/Speed", "/Config/MapSpeed", "/Config/MesWnd/Alpha",
+                          "/Config/MesWnd/Speed", "/Config/System"};
+    const int read[] = {0, 1, 0, 0, 0};
+    for (size_t i = 0; i < std::size(keys); ++i)
+        m_app.Config().SetInt(keys[i], read[i]);
+    m_app.Config().SetInt("/Config/MesWnd/ShowSpeedEnable", 1);
+    RunPage([&](int pump) {
+        if (pump == 10)
+            for (const char* key : keys)
+                m_app.Config().SetInt(key, 2);
+        ClickAt(pump, 20, Centre(0x0A00));
+        ClickAt(pump, 30, Centre(0x1201));
+        ClickAt(pump, 40, POINT{230, Centre(0x0800).y});
+        ClickAt(pump, 50, POINT{120, Centre(0x0001).y});
+        if (pump == 60)
+            m_mouse.wheel = -20;
+        ClickAt(pump, 70, POINT{Centre(0x0C00).x, Centre(0x0C00).y - CONFIG_SCROLL_RANGE});
+        if (pump == 80)
+            m_escape_at = pump;
+    });
+    for (size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(Stored(keys[i]), read[i]) << keys[i];
+}
+
 // A return to the title over the page keeps what the player changed there, and only that.
 TEST_F(CConfigThreadTest, ADocumentCodeKeepsOnlyWhatThePlayerChanged)
 {

@@ -355,9 +355,11 @@ TEST_F(CSoundConfigThreadTest, TheGamesEndFromAPageStoresOnlyWhatThePlayerChange
     }
 }
 
-// Every way out of either page stores the player's change there, and the page it was left on,
-// over what is stored then: the exit question's tick and auto mode's key, set meanwhile, stay.
-TEST_F(CSoundConfigThreadTest, EveryWayOutOfAPageStoresOnlyWhatThePlayerChanged)
+// Every way out of either page stores what it shows for each control the player acted on, even
+// one set back as it was read, and the page it was left on; every other key keeps what was
+// written meanwhile: the exit question's tick, F1's auto mode, the menu's read skip and window
+// lock. The sound page's defaults are the sound keys alone.
+TEST_F(CSoundConfigThreadTest, EveryWayOutOfAPageStoresWhatItShowsForEachControlActedOn)
 {
     CConfig config;
     ASSERT_EQ(config.CreateParts(), 1);
@@ -365,37 +367,68 @@ TEST_F(CSoundConfigThreadTest, EveryWayOutOfAPageStoresOnlyWhatThePlayerChanged)
         const auto area = std::find_if(areas.begin(), areas.end(), [id](const auto& a) { return a.id == id; });
         return POINT{(area->left + area->right) / 2, (area->top + area->bottom) / 2};
     };
+    // Written as the page opens, then by the other writers while it is open.
+    const char* others[] = {"/Config/Dialog/02/Enable", "/Config/AutoRead", "/Config/OneMes",
+                            "/Config/MesWnd/IsMove"};
+    const int read[] = {1, 0, 0, 1}, meanwhile[] = {0, 1, 1, 0};
+    const POINT defaults = centre(tools::ConfigAreas(), 0x0F00);
+    const POINT autoread{756, 605 - 357}, quitting{672, 1130 - 357}; // ten wheel steps down
+    struct Case
+    {
+        const char* what;
+        bool sound;
+        int wheel;
+        std::vector<POINT> clicks;
+        const char* key;
+        int before, meanwhile, after; // meanwhile: written over the key while the page is open, -1 none
+        unsigned shown; // the others stored as the page shows them, one bit each
+    } cases[] = {
+        {"a switch", false, 0, {{756, 388}}, "/Config/MesWnd/KutoutenWait", 1, -1, 0, 0},
+        {"defaults", false, 0, {defaults}, "/Config/MesWnd/KutoutenWait", 0, -1, 1, 0xF},
+        {"switches set back", false, -10, {autoread, autoread, quitting, quitting},
+         "/Config/MesWnd/KutoutenWait", 1, -1, 1, 0x3},
+        // Character 4's slider at 41 %, then at 52 % over a stored 53 (shown 52 %), and its switch.
+        {"a slider", true, 0, {{450, 792}}, "/Config/CharVoice/04/Volume", 90, -1, 41, 0},
+        {"a slider within the percent", true, 0, {{509, 792}}, "/Config/CharVoice/04/Volume", 53, -1, 52, 0},
+        {"a switch set back", true, 0, {{726, 735}, {726, 735}}, "/Config/CharVoice/04/Enable", 1, 0, 1, 0},
+        {"sound defaults", true, 0, {defaults}, "/Config/CharVoice/04/Volume", 50, -1, 90, 0},
+    };
     enum Way { BACK, TAB, ESCAPE, RIGHT_CLICK };
-    for (const bool sound : {false, true}) {
+    for (const Case& c : cases) {
         for (const Way way : {BACK, TAB, ESCAPE, RIGHT_CLICK}) {
-            SCOPED_TRACE(std::string(sound ? "sound page, way " : "settings page, way ") + std::to_string(way));
-            const char* key = sound ? "/Config/CharVoice/04/Volume" : "/Config/MesWnd/KutoutenWait";
-            m_app.Config().SetInt(key, sound ? 90 : 1);
-            m_app.Config().SetInt("/Config/Dialog/02/Enable", 1);
-            m_app.Config().SetInt("/Config/AutoRead", 0);
+            SCOPED_TRACE(std::string(c.what) + ", way " + std::to_string(way));
+            m_app.Config().SetInt(c.key, c.before);
+            for (size_t i = 0; i < std::size(others); ++i)
+                m_app.Config().SetInt(others[i], read[i]);
             m_app.Config().SetInt("/Config/TopPage", 5);
-            const POINT button = centre(sound ? tools::SoundConfigAreas() : tools::ConfigAreas(),
-                                        way == TAB ? (sound ? 0x0E00 : 0x0E01) : 0x1000);
+            const POINT button = centre(c.sound ? tools::SoundConfigAreas() : tools::ConfigAreas(),
+                                        way == TAB ? (c.sound ? 0x0E00 : 0x0E01) : 0x1000);
             const bool clicked = way == BACK || way == TAB;
-            RunScreen(sound ? static_cast<ISelect&>(m_sound) : config, [&](int pump) {
-                if (pump == 30)
-                    PointAt(sound ? 450 : 756, sound ? 792 : 388); // character 4's slider at 41 %, a switch
-                if (pump == 40) { // the exit question's tick and F1, meanwhile
-                    m_app.Config().SetInt("/Config/Dialog/02/Enable", 0);
-                    m_app.Config().SetInt("/Config/AutoRead", 1);
+            RunScreen(c.sound ? static_cast<ISelect&>(m_sound) : config, [&](int pump) {
+                if (pump == 20) {
+                    for (size_t i = 0; i < std::size(others); ++i)
+                        m_app.Config().SetInt(others[i], meanwhile[i]);
+                    if (c.meanwhile >= 0)
+                        m_app.Config().SetInt(c.key, c.meanwhile);
+                    m_mouse.wheel = c.wheel;
                 }
-                if (pump == 50 && clicked)
+                const size_t click = static_cast<size_t>(pump / 10 - 3);
+                if (pump >= 30 && click < c.clicks.size() && pump % 10 == 0)
+                    PointAt(c.clicks[click].x, c.clicks[click].y);
+                if (pump == 80 && clicked)
                     PointAt(button.x, button.y);
-                if (pump == 50 && way == ESCAPE)
+                if (pump == 80 && way == ESCAPE)
                     m_escape_at = pump;
-                m_mouse.left_down = (pump >= 31 && pump < 33) || (clicked && pump >= 51 && pump < 53) ? 1 : 0;
-                m_mouse.right_down = way == RIGHT_CLICK && pump >= 50 && pump < 52 ? 1 : 0;
+                const bool down = (pump >= 30 && click < c.clicks.size()) || (clicked && pump >= 80);
+                m_mouse.left_down = down && pump % 10 >= 1 && pump % 10 < 3 ? 1 : 0;
+                m_mouse.right_down = way == RIGHT_CLICK && pump >= 80 && pump < 82 ? 1 : 0;
             });
             m_mouse.right_down = 0;
-            EXPECT_EQ(m_app.Config().GetInt(key, -1), sound ? 41 : 0);
-            EXPECT_EQ(m_app.Config().GetInt("/Config/Dialog/02/Enable", -1), 0);
-            EXPECT_EQ(m_app.Config().GetInt("/Config/AutoRead", -1), 1);
-            EXPECT_EQ(m_app.Config().GetInt("/Config/TopPage", -1), way == TAB ? 5 : sound ? 1 : 0);
+            EXPECT_EQ(m_app.Config().GetInt(c.key, -1), c.after);
+            for (size_t i = 0; i < std::size(others); ++i)
+                EXPECT_EQ(m_app.Config().GetInt(others[i], -1), (c.shown >> i) & 1 ? read[i] : meanwhile[i])
+                    << others[i];
+            EXPECT_EQ(m_app.Config().GetInt("/Config/TopPage", -1), way == TAB ? 5 : c.sound ? 1 : 0);
         }
     }
 }

@@ -406,6 +406,7 @@ void CMusicMode::DragVolume()
         }
     }
     MusicVolume = last;
+    MarkActed(&MusicVolume);
     ApplyVolume(last);
     CONFIG_STATE::Save();
     ShownVolume = last;

@@ -243,6 +243,7 @@ void CConfig::Decide(int32_t id)
     if (int32_t* field = SwitchField(group, item)) {
         Press(id);
         *field = *field == 0 ? 1 : 0;
+        MarkActed(field);
         DrawControl(id, 0);
         if (speed_group) {
             DrawSpeedSlider(group, *SpeedField(group), 0);
@@ -262,7 +263,7 @@ void CConfig::Decide(int32_t id)
     case 4:
     case 6:
         if (item == 1 && SliderOn(group))
-            *SpeedField(group) = DragSpeedSlider(group);
+            StoreSpeed(group, DragSpeedSlider(group));
         return;
     case 8:
         DragColorSlider(item);
@@ -270,7 +271,10 @@ void CConfig::Decide(int32_t id)
     case 10:
     case MAP_SPEED_GROUP: {
         int32_t& stored = group == 10 ? DisplayEffectSpeed : MapSpeed;
-        if (item == stored || item > 2)
+        if (item > 2)
+            return;
+        MarkActed(&stored);
+        if (item == stored)
             return;
         DrawControl(id, 2);
         stored = item;
@@ -285,6 +289,7 @@ void CConfig::Decide(int32_t id)
         Press(id);
         const int32_t previous = System;
         System = item;
+        MarkActed(&System);
         DrawSystemCell(previous, 0);
         DrawSystemCell(item, 0);
         RefreshView(true);
@@ -313,38 +318,46 @@ void CConfig::Decide(int32_t id)
         Leave(MENU_PAGE_SOUND, 1);
         Save();
         return;
-    case 15:
+    case 15: {
         PlayOkSound(SCREEN_SOUND_CHANNEL);
         Press(id);
-        MesWndAlpha = 0.37f;
-        MesWndRed = MesWndGreen = MesWndBlue = 0;
-        MesWndShowSpeedEnable = 1;
-        MesWndSpeed = 0.8f;
-        MesWndEnable = 1;
-        OneMes = 0;
-        AutoRead = 0;
-        OneMesSpeed = 1.0f;
-        AutoMesSpeed = 0.5f;
-        AutoVoiceWait = 0;
-        MesWndIsAutoMove = 0;
-        MesWndKutoutenWait = 1;
-        SceneSkip = 0;
-        AutoSaveEnable = 1;
-        AutoContinueEnable = 1;
-        SkipContinueEnable = 1;
-        MesHelpEnable = 1;
-        MesWndIsMove = 1;
-        MapSpeed = 1;
-        DisplayEffectSpeed = 0;
-        System = 0;
-        GameMode = 1;
+        // Every field set here is the player's doing, stored on leaving whatever was read.
+        const auto set = [this](auto& field, auto value) {
+            field = value;
+            MarkActed(&field);
+        };
+        set(MesWndAlpha, 0.37f);
+        set(MesWndRed, 0.0f);
+        set(MesWndGreen, 0.0f);
+        set(MesWndBlue, 0.0f);
+        set(MesWndShowSpeedEnable, 1);
+        set(MesWndSpeed, 0.8f);
+        set(MesWndEnable, 1);
+        set(OneMes, 0);
+        set(AutoRead, 0);
+        set(OneMesSpeed, 1.0f);
+        set(AutoMesSpeed, 0.5f);
+        set(AutoVoiceWait, 0);
+        set(MesWndIsAutoMove, 0);
+        set(MesWndKutoutenWait, 1);
+        set(SceneSkip, 0);
+        set(AutoSaveEnable, 1);
+        set(AutoContinueEnable, 1);
+        set(SkipContinueEnable, 1);
+        set(MesHelpEnable, 1);
+        set(MesWndIsMove, 1);
+        set(MapSpeed, 1);
+        set(DisplayEffectSpeed, 0);
+        set(System, 0);
+        set(GameMode, 1);
         for (int32_t& dialog : DialogEnable)
-            dialog = GetConfigDefaultValue(72);
+            set(dialog, GetConfigDefaultValue(72));
         SetSoundDefaults();
         RedrawPage();
         Present();
         m_hovered = -1;
         return;
+    }
     case 16:
         KeepView = 0;
         PlayOkSound(SCREEN_SOUND_CHANNEL);
@@ -365,6 +378,12 @@ void CConfig::OnCancel()
     SetConfigTopPage(0);
     Leave(-1, 0);
     ISelect::OnCancel();
+}
+
+void CConfig::StoreSpeed(int32_t group, float value)
+{
+    *SpeedField(group) = value;
+    MarkActed(SpeedField(group));
 }
 
 void CConfig::SetScroll(float position)
@@ -404,6 +423,7 @@ void CConfig::DragColorSlider(int32_t item)
         if (now != value) {
             value = now;
             *field = value;
+            MarkActed(field);
             DrawColorSlider(item, 2);
             DrawSwatch();
             RefreshView(true);
@@ -448,7 +468,7 @@ void CConfig::OnDrag()
     else if ((group == 0 || group == 4 || group == 6) && item == 1) {
         const float value = DragSpeedSlider(group);
         if (SliderOn(group))
-            *SpeedField(group) = value;
+            StoreSpeed(group, value);
     } else if (group == 13)
         DragScrollThumb();
 }

@@ -667,6 +667,7 @@ void CSoundConfig::DragSlider(int32_t group)
         }
     }
     *VolumeField(group) = value;
+    MarkActed(VolumeField(group));
     ApplyVolume(1, group, value);
     DrawSlider(group, value, group >= FIRST_CHARACTER ? 2 : 0, true);
     if (m_sample_played != 0)
@@ -718,6 +719,7 @@ void CSoundConfig::OnDecide()
         Press(id);
         int32_t& on = *EnableField(group);
         on = on != 0 ? 0 : 1;
+        MarkActed(&on);
         DrawSwitch(group, 1);
         DrawSlider(group, *VolumeField(group), 0, true);
         if (group < FIRST_CHARACTER)
@@ -725,6 +727,7 @@ void CSoundConfig::OnDecide()
     } else if (id == CLICK_END_ID) {
         Press(id);
         VoiceCickEnd = VoiceCickEnd != 0 ? 0 : 1;
+        MarkActed(&VoiceCickEnd);
         DrawClickEnd(0);
         RedrawPanel(true);
     } else if (id == 0x0D00 || id == 0x0D01) {

@@ -251,6 +251,13 @@ TEST_F(CMusicModeThreadTest, SliderMapsThePointerAndAClickStoresTheValue)
         << "every music channel follows";
     Capture();
     EXPECT_EQ(ShownCell(407 + 109 + 26, 831), Cell(tools::MUSIC_KNOB, 1));
+
+    // A drag within the percent of a stored 53 (read back as 52) stores the level dragged to.
+    foundation::WriteConfigInt(foundation::KEY_MUSIC_VOLUME, 53);
+    room.Load();
+    PointAt(433 + 286, 831);
+    Decide(room, MUSIC_SLIDER);
+    EXPECT_EQ(foundation::ReadConfigInt(foundation::KEY_MUSIC_VOLUME, -1), 52);
 }
 
 TEST_F(CMusicModeThreadTest, VolumeLevelsReachTheMusicAndTheMoviesOfTheMovieCommand)
