@@ -343,7 +343,9 @@ TEST_F(CONFIG_STATETest, SoundDefaultsResetOnlyTheSoundFields)
     EXPECT_EQ(state.VoiceCickEnd, 0);
     EXPECT_EQ(state.OneMes, 1);                                       // not a sound field
     EXPECT_EQ(m_app.Config().GetInt("/Config/Sound/Enable", -1), -1); // nothing written
-    m_app.Config().SetInt("/Config/CharVoice/04/Volume", 10);
+    for (const char* key : {"/Config/Music/Volume", "/Config/CharVoice/04/Volume"})
+        m_app.Config().SetInt(key, 10);
     state.Save();
+    EXPECT_EQ(m_app.Config().GetInt("/Config/Music/Volume", -1), 65) << "stored as set";
     EXPECT_EQ(m_app.Config().GetInt("/Config/CharVoice/04/Volume", -1), 90) << "stored as set";
 }
