@@ -10,6 +10,7 @@
 #include "app/CVeskDoc.h"
 #include "app/CVeskView.h"
 #include "foundation/ConfigSettings.h"
+#include "platform/user/InputInjection.h"
 #include "platform/user/MenuApi.h"
 #include "platform/user/MessageApi.h"
 #include "platform/user/WindowApi.h"
@@ -108,6 +109,24 @@ TEST_F(CVeskMenuEventThreadTest, AGreyedCloseItemMakesQuitAndTheCloseBoxDoNothin
     EnableMenuItem(GetSystemMenu(Window(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
     SendMessageW(Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(Requests() & REQUEST_EXIT, REQUEST_EXIT) << "the close box is the quit command";
+}
+
+// The window system may send the close of a window it never gave the focus: a taskbar's close, or
+// any client's where no window manager moves the focus. The exit request is served only while the
+// view is active, so left inactive the game would never ask.
+TEST_F(CVeskMenuEventThreadTest, TheCloseBoxOfAnInactiveWindowIsAnExitTheTickServes)
+{
+    const auto pump = [this] {
+        MSG waiting{};
+        for (int batch = 0; batch < 100 && PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE); ++batch)
+            m_app.PumpMessage();
+    };
+    platform::PushWindowEvent(Window(), platform::InjectedWindowEvent::FocusLost);
+    pump();
+    ASSERT_EQ(GetView()->GetStatus() & VIEW_STATUS_ACTIVE, 0u);
+    platform::PushWindowEvent(Window(), platform::InjectedWindowEvent::Close);
+    pump();
+    EXPECT_EQ(GetDocument()->OnFrame(), 0u) << "the exit request was left unserved";
 }
 
 TEST_F(CVeskMenuEventThreadTest, DisplayItemsAreCheckedByTheMode)

@@ -569,9 +569,7 @@ void WindowManager::HandleWindowEvent(const NativeEvent& event, const std::deque
         Send(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
         return;
     case Type::FocusGained: {
-        const WindowObject* active = Find(m_focus_state.Active());
-        if (active != nullptr &&
-            (m_focus_state.Active() == handle || NativeHostOf(const_cast<WindowObject*>(active)) == host))
+        if (HoldsActivation(*host))
             return;
         // A click that brings the window to the front arrives with its focus event.
         bool by_click = false;
@@ -593,8 +591,18 @@ void WindowManager::HandleWindowEvent(const NativeEvent& event, const std::deque
         return;
     }
     case Type::Close:
-        if (!IsCloseGreyed(*host))
-            Post(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (IsCloseGreyed(*host))
+            return;
+        // On Windows the click on an inactive window's close box activates the window before its
+        // command comes, and the program asks its exit question only in an active window. A
+        // window system may ask to close a window it never gave the focus (a taskbar's or a
+        // pager's close, any client's without a window manager), so the close activates it here.
+        if (!HoldsActivation(*host)) {
+            Activate(handle, WA_ACTIVE);
+            if (Find(handle) == nullptr)
+                return;
+        }
+        Post(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         return;
     default:
         return;

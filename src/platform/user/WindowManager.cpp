@@ -158,6 +158,12 @@ WindowObject* WindowManager::NativeHostOf(WindowObject* window) const
     return window != nullptr && window->native != 0 ? window : nullptr;
 }
 
+bool WindowManager::HoldsActivation(WindowObject& host) const
+{
+    WindowObject* active = Find(m_focus_state.Active());
+    return active != nullptr && (active == &host || NativeHostOf(active) == &host);
+}
+
 std::vector<HWND> WindowManager::OwnedWindows(HWND owner, bool children) const
 {
     std::vector<HWND> result;

@@ -208,6 +208,8 @@ private:
     WindowObject* FindNative(uint32_t native) const;
     WindowObject* TopLevelOf(WindowObject* window) const;
     WindowObject* NativeHostOf(WindowObject* window) const;
+    // Whether the active window is the native window `host` or one drawn inside it.
+    bool HoldsActivation(WindowObject& host) const;
     std::vector<HWND> OwnedWindows(HWND owner, bool children) const;
     // The window that takes the activation meant for `window`.
     HWND ActivationTarget(HWND window) const;
