@@ -597,7 +597,9 @@ void WindowManager::HandleWindowEvent(const NativeEvent& event, const std::deque
         // command comes, and the program asks its exit question only in an active window. A
         // window system may ask to close a window it never gave the focus (a taskbar's or a
         // pager's close, any client's without a window manager), so the close activates it here.
-        if (!HoldsActivation(*host)) {
+        // A minimised window is left to ask when it is brought back: its question could not be
+        // seen.
+        if (!host->minimized && !HoldsActivation(*host)) {
             Activate(handle, WA_ACTIVE);
             if (Find(handle) == nullptr)
                 return;
