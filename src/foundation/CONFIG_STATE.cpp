@@ -1,7 +1,6 @@
 #include "foundation/CONFIG_STATE.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 #include "foundation/ConfigAccess.h"
@@ -165,26 +164,18 @@ std::function<void(bool)> CONFIG_STATE::SavedOnUnwind()
 
 void CONFIG_STATE::SetSoundDefaults()
 {
-    SoundEnable = 1;
-    MusicEnable = 1;
-    EffectEnable = 1;
-    VoiceEnable = 1;
-    MasterVolume = 0.75f;
-    MusicVolume = 0.65f;
-    EffectVolume = 1.0f;
-    VoiceVolume = 1.0f;
+    SetActed(SoundEnable, 1);
+    SetActed(MusicEnable, 1);
+    SetActed(EffectEnable, 1);
+    SetActed(VoiceEnable, 1);
+    SetActed(MasterVolume, 0.75f);
+    SetActed(MusicVolume, 0.65f);
+    SetActed(EffectVolume, 1.0f);
+    SetActed(VoiceVolume, 1.0f);
     for (int slot = 0; slot < CHAR_VOICE_SLOT_COUNT; ++slot) {
-        CharVoiceEnable[slot] = GetConfigDefaultValue(DEFAULT_ID_SWITCH);
-        CharVoiceVolume[slot] =
-            static_cast<float>(GetConfigDefaultValue(DEFAULT_ID_CHAR_VOICE_VOLUME + slot)) / 100.0f;
+        SetActed(CharVoiceEnable[slot], GetConfigDefaultValue(DEFAULT_ID_SWITCH));
+        SetActed(CharVoiceVolume[slot],
+                 static_cast<float>(GetConfigDefaultValue(DEFAULT_ID_CHAR_VOICE_VOLUME + slot)) / 100.0f);
     }
-    VoiceCickEnd = 0;
-    for (const void* field : std::initializer_list<const void*>{&SoundEnable, &MusicEnable, &EffectEnable,
-                                                                &VoiceEnable, &MasterVolume, &MusicVolume,
-                                                                &EffectVolume, &VoiceVolume, &VoiceCickEnd})
-        MarkActed(field);
-    for (int slot = 0; slot < CHAR_VOICE_SLOT_COUNT; ++slot) {
-        MarkActed(&CharVoiceEnable[slot]);
-        MarkActed(&CharVoiceVolume[slot]);
-    }
+    SetActed(VoiceCickEnd, 0);
 }

@@ -22,6 +22,13 @@ struct CONFIG_STATE
     // The player acted on the field's control: Save writes what it holds even where that is
     // what Load read, since the page shows it over anything written meanwhile. Load forgets.
     void MarkActed(const void* field);
+    // Sets a field as the player's doing: marked acted on, as above.
+    template <class Field, class Value>
+    void SetActed(Field& field, Value value)
+    {
+        field = static_cast<Field>(value);
+        MarkActed(&field);
+    }
     // A close hook for the screen that embeds the block: told the screen unwinds (the game's end,
     // a return to the title), it saves the block, as the screen's own ways out do.
     std::function<void(bool unwinding)> SavedOnUnwind();

@@ -405,8 +405,7 @@ void CMusicMode::DragVolume()
             last = v;
         }
     }
-    MusicVolume = last;
-    MarkActed(&MusicVolume);
+    SetActed(MusicVolume, last);
     ApplyVolume(last);
     CONFIG_STATE::Save();
     ShownVolume = last;

@@ -263,7 +263,7 @@ void CConfig::Decide(int32_t id)
     case 4:
     case 6:
         if (item == 1 && SliderOn(group))
-            StoreSpeed(group, DragSpeedSlider(group));
+            SetActed(*SpeedField(group), DragSpeedSlider(group));
         return;
     case 8:
         DragColorSlider(item);
@@ -318,46 +318,40 @@ void CConfig::Decide(int32_t id)
         Leave(MENU_PAGE_SOUND, 1);
         Save();
         return;
-    case 15: {
+    case 15:
         PlayOkSound(SCREEN_SOUND_CHANNEL);
         Press(id);
-        // Every field set here is the player's doing, stored on leaving whatever was read.
-        const auto set = [this](auto& field, auto value) {
-            field = value;
-            MarkActed(&field);
-        };
-        set(MesWndAlpha, 0.37f);
-        set(MesWndRed, 0.0f);
-        set(MesWndGreen, 0.0f);
-        set(MesWndBlue, 0.0f);
-        set(MesWndShowSpeedEnable, 1);
-        set(MesWndSpeed, 0.8f);
-        set(MesWndEnable, 1);
-        set(OneMes, 0);
-        set(AutoRead, 0);
-        set(OneMesSpeed, 1.0f);
-        set(AutoMesSpeed, 0.5f);
-        set(AutoVoiceWait, 0);
-        set(MesWndIsAutoMove, 0);
-        set(MesWndKutoutenWait, 1);
-        set(SceneSkip, 0);
-        set(AutoSaveEnable, 1);
-        set(AutoContinueEnable, 1);
-        set(SkipContinueEnable, 1);
-        set(MesHelpEnable, 1);
-        set(MesWndIsMove, 1);
-        set(MapSpeed, 1);
-        set(DisplayEffectSpeed, 0);
-        set(System, 0);
-        set(GameMode, 1);
+        SetActed(MesWndAlpha, 0.37f);
+        SetActed(MesWndRed, 0.0f);
+        SetActed(MesWndGreen, 0.0f);
+        SetActed(MesWndBlue, 0.0f);
+        SetActed(MesWndShowSpeedEnable, 1);
+        SetActed(MesWndSpeed, 0.8f);
+        SetActed(MesWndEnable, 1);
+        SetActed(OneMes, 0);
+        SetActed(AutoRead, 0);
+        SetActed(OneMesSpeed, 1.0f);
+        SetActed(AutoMesSpeed, 0.5f);
+        SetActed(AutoVoiceWait, 0);
+        SetActed(MesWndIsAutoMove, 0);
+        SetActed(MesWndKutoutenWait, 1);
+        SetActed(SceneSkip, 0);
+        SetActed(AutoSaveEnable, 1);
+        SetActed(AutoContinueEnable, 1);
+        SetActed(SkipContinueEnable, 1);
+        SetActed(MesHelpEnable, 1);
+        SetActed(MesWndIsMove, 1);
+        SetActed(MapSpeed, 1);
+        SetActed(DisplayEffectSpeed, 0);
+        SetActed(System, 0);
+        SetActed(GameMode, 1);
         for (int32_t& dialog : DialogEnable)
-            set(dialog, GetConfigDefaultValue(72));
+            SetActed(dialog, GetConfigDefaultValue(72));
         SetSoundDefaults();
         RedrawPage();
         Present();
         m_hovered = -1;
         return;
-    }
     case 16:
         KeepView = 0;
         PlayOkSound(SCREEN_SOUND_CHANNEL);
@@ -378,12 +372,6 @@ void CConfig::OnCancel()
     SetConfigTopPage(0);
     Leave(-1, 0);
     ISelect::OnCancel();
-}
-
-void CConfig::StoreSpeed(int32_t group, float value)
-{
-    *SpeedField(group) = value;
-    MarkActed(SpeedField(group));
 }
 
 void CConfig::SetScroll(float position)
@@ -422,8 +410,7 @@ void CConfig::DragColorSlider(int32_t item)
         const float now = Clamped(PointerOnScreen().x - left - 24, COLOUR_RANGE);
         if (now != value) {
             value = now;
-            *field = value;
-            MarkActed(field);
+            SetActed(*field, value);
             DrawColorSlider(item, 2);
             DrawSwatch();
             RefreshView(true);
@@ -468,7 +455,7 @@ void CConfig::OnDrag()
     else if ((group == 0 || group == 4 || group == 6) && item == 1) {
         const float value = DragSpeedSlider(group);
         if (SliderOn(group))
-            StoreSpeed(group, value);
+            SetActed(*SpeedField(group), value);
     } else if (group == 13)
         DragScrollThumb();
 }

@@ -57,8 +57,6 @@ public:
 
     // Drags, each until the button is let go; the speed drag answers the value and stores nothing.
     float DragSpeedSlider(int32_t group);
-    // Stores a speed slider's value as the player set it.
-    void StoreSpeed(int32_t group, float value);
     void DragColorSlider(int32_t item);
     void DragScrollThumb();
 

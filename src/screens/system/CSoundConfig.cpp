@@ -666,8 +666,7 @@ void CSoundConfig::DragSlider(int32_t group)
             show();
         }
     }
-    *VolumeField(group) = value;
-    MarkActed(VolumeField(group));
+    SetActed(*VolumeField(group), value);
     ApplyVolume(1, group, value);
     DrawSlider(group, value, group >= FIRST_CHARACTER ? 2 : 0, true);
     if (m_sample_played != 0)
